@@ -1,0 +1,174 @@
+// One merchant order along the whole road with the real client over loopback, round after round
+// on one device: the browser's request to the service host's port, Dovrel.dll starting the client
+// (headless) in order-pay mode, the order verified at the test gateway, the password typed and
+// paid, and the redirect out to the browser. Prints each round's steps, in milliseconds, and their
+// medians:
+//   started   the request sent until the client process runs with a window
+//   shown     until the verified order waits for the password (it has the keyboard)
+//   paid      the password typed and the pay key pressed until the gateway has "orderPay"
+//   redirect  until the browser has read the whole redirect
+//   road      the request sent until the redirect is read
+// The steps are seen from outside the programs, so each is known to within the 10 ms the
+// harness takes to look again at another process. Between rounds, not timed, the user answers
+// the client's notice and it ends.
+//
+//   orderpay_client_bench [rounds]      (default 7)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/errors.h"
+#include "bench_device.h"  // Median
+#include "services/service_registry.h"
+#include "testgateway/test_gateway.h"
+#include "testing/device_programs.h"
+#include "testing/device_root.h"
+#include "windows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using testgateway::Reply;
+
+constexpr int kPasswordField = 1011;
+
+double Milliseconds(Clock::time_point from, Clock::time_point to)
+{
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// A device with the client's files in place, the gateway service running in the service host
+// on a loopback port, and the test gateway that pays every order.
+class Device {
+ public:
+  Device()
+  {
+    gateway_.start();
+    std::ofstream(Host("device.ini"), std::ios::binary)
+        << "[screen]\nwidth = 240\nheight = 320\n[network]\nca_bundle = "
+        << gateway_.tlsFiles().caCertificate.string() << "\ngateway = " << gateway_.httpsUrl() << "\n";
+    Place(KV_CLIENT_PROGRAM, "Program Files/Korvex/KorvexPortal.exe");
+    Place(KV_DOVREL_LIBRARY, "Program Files/Korvex/Dovrel.dll");
+    fs::copy(KV_RESOURCE_OUTPUT "/ModelRes_240x320.dll", Host("Program Files/Korvex/ModelRes_240x320.dll"),
+             fs::copy_options::recursive);
+    services::ServiceEntry entry;
+    entry.name = u"Dovrel";
+    entry.dll = u"\\Program Files\\Korvex\\Dovrel.dll";
+    entry.prefix = u"PAY";
+    entry.instDir = u"\\Program Files\\Korvex";
+    entry.port = port_ = kvtest::FreeLoopbackPort();
+    ok_ = services::WriteServiceEntry(entry) == ERROR_SUCCESS && host_.Start({"Dovrel"});
+
+    gateway_.scriptHandler("preOrderPay", [this](const testgateway::RecordedRequest&) {
+      nlohmann::ordered_json order = {{"orderValidate", 1}, {"outTradeNo", "T100"}, {"goodTitle", "编程珠玑"},
+                                      {"totalFee", "12.50"}, {"userName", "张三"},  {"availableBalance", "88.00"}};
+      order.update(gateway_.key().sessionKey());
+      return Reply::success(order);
+    });
+    gateway_.script("orderPay", Reply::success({{"tradeData", "out_trade_no=T100&trade_status=TRADE_SUCCESS"}}));
+  }
+
+  bool ok() const { return ok_; }
+  uint16_t port() const { return port_; }
+  testgateway::TestGateway& gateway() { return gateway_; }
+
+ private:
+  fs::path Host(const std::string& relative) const { return fs::path(root_.path()) / relative; }
+  void Place(const char* built, const std::string& relative) const
+  {
+    fs::create_directories(Host(relative).parent_path());
+    fs::copy_file(built, Host(relative), fs::copy_options::overwrite_existing);
+    fs::permissions(Host(relative), fs::perms::owner_all);
+  }
+
+  device::testing::ScopedDeviceRoot root_;
+  testgateway::TestGateway gateway_{testgateway::GatewayOptions{.tlsDir = Host("certs")}};
+  kvtest::ServiceHost host_;
+  uint16_t port_ = 0;
+  bool ok_ = false;
+};
+
+struct Round {
+  double started = 0, shown = 0, paid = 0, redirect = 0, road = 0;
+};
+
+const std::string kRequest = "GET /gateway.do?service=order_pay&_input_charset=utf-8&out_trade_no=T100"
+                             "&return_url=http://shop.cn/done HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+// One order paid along the road, timed: false when it was not paid. Then, not timed, the user
+// answers the client's notice and it ends; *ending tells what went wrong there, or is null.
+bool PayOneOrder(Device& device, Round& round, const char** ending)
+{
+  size_t order = device.gateway().requestsOf("orderPay").size() + 1;
+  auto sent = Clock::now();
+  std::string answer;
+  Clock::time_point answered;
+  std::thread browser([&] {
+    answer = kvtest::LoopbackExchange(device.port(), kRequest);
+    answered = Clock::now();
+  });
+  kvtest::DeviceProgram client;
+  bool ran = client.Attach(u"KorvexPortal.exe");
+  auto running = Clock::now();
+  ran = ran && client.WaitForKeyboardAt(kPasswordField);
+  auto shown = Clock::now();
+  ran = ran && client.TypeText(u"pay123456") && client.PressKey(VK_F1) &&
+        device.gateway().waitForRequest("orderPay", order).has_value();
+  auto paid = Clock::now();
+  browser.join();
+  if (!ran || answer.find("Location:http://shop.cn/done?out_trade_no=T100") == std::string::npos)
+    return false;
+  round = {Milliseconds(sent, running), Milliseconds(running, shown), Milliseconds(shown, paid),
+           Milliseconds(paid, answered), Milliseconds(sent, answered)};
+
+  DWORD code = 0;
+  *ending = !client.WaitUntilIdle()      ? "the client did not come to wait for the user"
+            : !client.PressKey(VK_F2)    ? "the client took no key for its notice"
+            : !client.WaitForExit(&code) ? "the client did not end"
+                                         : nullptr;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  Device device;
+  if (!device.ok()) {
+    std::printf("the service host did not start\n");
+    return 1;
+  }
+  std::vector<Round> done;
+  int failed = 0;
+  std::printf("times in ms\n%-6s %10s %10s %10s %10s %10s\n", "round", "started", "shown", "paid", "redirect", "road");
+  for (int number = 1; number <= rounds; ++number) {
+    Round round;
+    const char* ending = nullptr;
+    if (!PayOneOrder(device, round, &ending)) {
+      std::printf("%-6d the order was not paid\n", number);
+      ++failed;
+      continue;
+    }
+    done.push_back(round);
+    std::printf("%-6d %10.1f %10.1f %10.1f %10.1f %10.1f%s%s\n", number, round.started, round.shown, round.paid,
+                round.redirect, round.road, ending ? "  then " : "", ending ? ending : "");
+    failed += ending ? 1 : 0;
+  }
+  auto median = [&](double Round::*step) {
+    std::vector<double> values;
+    for (const Round& round : done)
+      values.push_back(round.*step);
+    return clientbench::Median(values);
+  };
+  std::printf("%-6s %10.1f %10.1f %10.1f %10.1f %10.1f\n", "median", median(&Round::started), median(&Round::shown),
+              median(&Round::paid), median(&Round::redirect), median(&Round::road));
+  return failed == 0 ? 0 : 1;
+}
