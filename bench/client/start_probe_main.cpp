@@ -3,7 +3,8 @@
 // the benchmark started it (its command line: that moment on the monotonic clock, in
 // nanoseconds), when the login dialog showed and when the desktop showed after the demo login,
 // then the process's resident memory at the desktop in kB; with the login, the CPU time the
-// process had used by then.
+// process had used by then. With "login" after the moment, it ends at the login (for profiling
+// the start alone).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -33,7 +34,9 @@ long ResidentKilobytes()
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
 {
-  long long started = std::strtoll(kvtest::Narrow(commandLine ? commandLine : u"").c_str(), nullptr, 10);
+  std::string arguments = kvtest::Narrow(commandLine ? commandLine : u"");
+  long long started = std::strtoll(arguments.c_str(), nullptr, 10);
+  bool loginOnly = arguments.find(" login") != std::string::npos;
   if (started <= 0)
     started = MonotonicNanoseconds();
   auto since = [started] { return (MonotonicNanoseconds() - started) / 1e6; };
@@ -46,6 +49,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
   double loginShown = since();
   std::printf("login %.1f\n", loginShown);
   std::printf("login-cpu %.1f\n", clientbench::ProcessCpuMilliseconds());
+  if (loginOnly) {
+    std::fflush(stdout);
+    return driver.Stop() ? 0 : 1;
+  }
   if (!driver.SubmitLogin(u"demo@korvex.cn", u"demo1234"))
     return 1;
   // With unpaid trades the login opens their list first; its skip leads to the desktop.
