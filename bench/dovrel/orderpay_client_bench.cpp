@@ -170,6 +170,10 @@ Round Medians(const std::vector<Round>& done)
 int main(int argc, char** argv)
 {
   auto [rounds, against] = clientbench::ParseArguments(argc, argv, 7);
+  if (!against.empty() && !fs::is_regular_file(against)) {
+    std::fprintf(stderr, "orderpay_client_bench: no client program at %s\n", against.c_str());
+    return 2;
+  }
   Device device;
   if (!device.ok()) {
     std::printf("the service host did not start\n");
