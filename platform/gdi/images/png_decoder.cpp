@@ -3,17 +3,25 @@
 
 #include <png.h>
 
+#include <cstring>
+
 namespace kv::images {
 namespace {
 
 // Widens `count` pixels of three bytes (red, green, blue) that start `count` bytes into `pixels`
 // to opaque pixels in place. Pixel i's four bytes end before pixel i + 1's three begin, so going
-// forward never overwrites what is still to be read.
+// forward never overwrites what is still to be read. Each pixel but the last is read as four
+// bytes, its own three and the next pixel's first.
 void WidenRgb(uint32_t* pixels, size_t count)
 {
   const uint8_t* rgb = reinterpret_cast<const uint8_t*>(pixels) + count;
-  for (size_t i = 0; i < count; ++i, rgb += 3)
-    pixels[i] = 0xFF000000u | uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+  for (size_t i = 0; i + 1 < count; ++i, rgb += 3) {
+    uint32_t bytes;
+    std::memcpy(&bytes, rgb, 4);
+    pixels[i] = 0xFF000000u | __builtin_bswap32(bytes) >> 8;
+  }
+  if (count > 0)
+    pixels[count - 1] = 0xFF000000u | uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
 }
 
 }  // namespace
