@@ -60,6 +60,10 @@ void Forget(Lock&, HWND hwnd)
 // Takes the part of a screen rectangle that a window shows into its update region.
 void Expose(Lock& held, HWND hwnd, const RECT& screen)
 {
+  // What a window shows lies inside its rectangle: one apart from the rectangle shows none of it.
+  RECT bounds{};
+  if (!GetWindowRect(hwnd, &bounds) || IsEmpty(Intersection(bounds, screen)))
+    return;
   POINT origin;
   Region visible = VisibleRegion(hwnd, true, &origin);
   IntersectWith(visible, screen);
