@@ -1,5 +1,6 @@
 // Fonts on FreeType: one face of the CJK font for the process and one size of it per cached font,
-// so the auto-hinter analyses the face once; glyph advances and coverage bitmaps cached per font.
+// so the auto-hinter analyses the face once; glyph advances and coverage bitmaps cached per font,
+// outlines hinted only for the glyphs that are drawn.
 // FreeType objects are not thread-safe, so one lock guards the engine.
 
 #include "internal/gdi/text_font.h"
@@ -8,7 +9,6 @@
 #include "utf16.h"
 
 #include <ft2build.h>
-#include FT_ADVANCES_H
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_SIZES_H
@@ -205,17 +205,19 @@ class FtFont final : public Font {
   }
 
   // The glyph of `c` with its advance known. The light auto-hinter leaves horizontal metrics
-  // alone: its advance is the design advance scaled and rounded to the pixel, so it is read from
-  // the metrics table without loading the outline. Called with the engine lock held.
+  // alone: its advance is the glyph's design advance scaled and rounded to the pixel, so the
+  // glyph is loaded unscaled and unhinted to learn it. (The design advance of a composite glyph
+  // may be a component's, so the metrics table alone does not tell it.) Called with the engine
+  // lock held.
   Glyph& Measured(char32_t c) const
   {
     Glyph& g = glyphs_[c];
     if (g.measured)
       return g;
     g.measured = true;
-    FT_Fixed design = 0;
-    if (IsControl(c) || FT_Get_Advance(face_, FT_Get_Char_Index(face_, c), FT_LOAD_NO_SCALE, &design) != 0)
+    if (IsControl(c) || FT_Load_Glyph(face_, FT_Get_Char_Index(face_, c), FT_LOAD_NO_SCALE) != 0)
       return g;
+    const FT_Pos design = face_->glyph->metrics.horiAdvance;
     g.advance = static_cast<int>((FT_MulFix(design, size_->metrics.x_scale) + 32) >> 6) + bold_;
     return g;
   }

@@ -1,7 +1,7 @@
-// The fonts share one face of the font file, each with a size of its own, and read advances from
-// the metrics table instead of hinting outlines. Both must give exactly what a face of its own
-// per size gives with the light auto-hinter, or layouts and screenshots would shift: checked over
-// every character the resource libraries' scripts and pages use.
+// The fonts share one face of the font file, each with a size of its own, and learn advances
+// from unhinted outlines. Both must give exactly what a face of its own per size gives with the
+// light auto-hinter, or layouts and screenshots would shift: checked over every character the
+// resource libraries' scripts and pages use, and composite glyphs that take a component's advance.
 #include "internal/gdi/text_font.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ Hinted LoadHinted(FT_Face face, int em, char16_t c)
 
 TEST(FontGlyphs, AreTheHintedOnesOfEachFontsSize)
 {
-  const std::u16string characters = ResourceCharacters();
+  const std::u16string characters = ResourceCharacters() + u"\u02BC\u02CD";
   ASSERT_GT(characters.size(), 100u);
   OwnFace own;
   ASSERT_EQ(FT_Init_FreeType(&own.library), 0);
