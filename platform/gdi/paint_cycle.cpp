@@ -60,6 +60,10 @@ void Forget(Lock&, HWND hwnd)
 // Takes the part of a screen rectangle that a window shows into its update region.
 void Expose(Lock& held, HWND hwnd, const RECT& screen)
 {
+  // What a window shows lies inside its rectangle: one apart from the rectangle shows none of it.
+  RECT bounds{};
+  if (!GetWindowRect(hwnd, &bounds) || IsEmpty(Intersection(bounds, screen)))
+    return;
   POINT origin;
   Region visible = VisibleRegion(hwnd, true, &origin);
   IntersectWith(visible, screen);
@@ -68,8 +72,10 @@ void Expose(Lock& held, HWND hwnd, const RECT& screen)
 }
 
 // A window's visible area changed: the window and its descendants are redrawn whole, and
-// what it showed before is redrawn by the windows that show there now.
-void Changed(HWND hwnd, const RECT& before)
+// what it showed before is redrawn by the windows that show there now. Unless the z-order
+// changed, the windows of top-level windows above the changed one's were above it before as
+// well and showed none of it.
+void Changed(HWND hwnd, const RECT& before, bool reordered)
 {
   BumpGeometryVersion();
   std::vector<HWND> subtree = user_paint::WindowAndDescendants(hwnd);
@@ -86,7 +92,7 @@ void Changed(HWND hwnd, const RECT& before)
   }
   if (IsEmpty(before))
     return;
-  for (HWND window : user_paint::WindowsOfProcess())
+  for (HWND window : reordered ? user_paint::WindowsOfProcess() : user_paint::WindowsOfProcessUpTo(hwnd))
     if (std::find(subtree.begin(), subtree.end(), window) == subtree.end())
       Expose(held, window, before);
 }

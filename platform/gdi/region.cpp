@@ -30,7 +30,7 @@ bool Contains(const RECT& r, int x, int y)
 
 void Subtract(Region& region, const RECT& cut)
 {
-  if (IsEmpty(cut))
+  if (IsEmpty(cut) || std::none_of(region.begin(), region.end(), [&](const RECT& r) { return !IsEmpty(Intersection(r, cut)); }))
     return;
   Region result;
   result.reserve(region.size() + 4);

@@ -5,21 +5,21 @@
 
 #include "base/errors.h"
 #include "base/lasterror.h"
+#include "decoded_bitmaps.h"
 #include "internal/gdi/bitmap_pixels.h"
-#include "internal/gdi/image_decode.h"
 #include "resources/resource.h"
 #include "shell/image_files.h"
 
 namespace {
 
-std::optional<kv::images::Image> DecodeBitmapResource(HINSTANCE instance, LPCWSTR name)
+std::shared_ptr<const kv::images::Image> DecodeBitmapResource(HINSTANCE instance, LPCWSTR name)
 {
   HRSRC resource = name ? FindResourceW(instance, name, RT_BITMAP) : nullptr;
   if (!resource)
-    return std::nullopt;
+    return nullptr;
   auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(instance, resource)));
-  std::optional<kv::images::Image> image =
-      bytes ? kv::images::DecodeImage(std::span<const uint8_t>(bytes, SizeofResource(instance, resource))) : std::nullopt;
+  std::shared_ptr<const kv::images::Image> image =
+      bytes ? resources::DecodedBitmap(std::span<const uint8_t>(bytes, SizeofResource(instance, resource))) : nullptr;
   if (!image)
     SetLastError(ERROR_INVALID_DATA);
   return image;
@@ -53,7 +53,7 @@ HBITMAP MakeBitmap(const kv::images::Image& image)
 
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name)
 {
-  std::optional<kv::images::Image> image = DecodeBitmapResource(instance, name);
+  std::shared_ptr<const kv::images::Image> image = DecodeBitmapResource(instance, name);
   return image ? MakeBitmap(*image) : nullptr;
 }
 
@@ -68,7 +68,7 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int he
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  std::optional<kv::images::Image> image = DecodeBitmapResource(instance, name);
+  std::shared_ptr<const kv::images::Image> image = DecodeBitmapResource(instance, name);
   if (!image)
     return nullptr;
   int wantedWidth = width ? width : image->width;

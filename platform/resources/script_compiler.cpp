@@ -2,6 +2,7 @@
 // shorthand lines), STRINGTABLE, MENU with POPUP and MENUITEM, BITMAP and HTML file references.
 // A statement or item line in error is reported with its file and line and left out.
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -108,9 +109,16 @@ class Compiler {
     return token;
   }
   bool IsPunct(const Token& token, char c) const { return token.kind == TokenKind::punct && token.text[0] == c; }
+  // Whether the token is the identifier `word` (given in upper case), written in any case.
   bool IsWord(const Token& token, const char* word) const
   {
-    return token.kind == TokenKind::identifier && Upper(token.text) == word;
+    if (token.kind != TokenKind::identifier)
+      return false;
+    size_t i = 0;
+    for (; i < token.text.size(); ++i)
+      if (word[i] == '\0' || std::toupper(static_cast<unsigned char>(token.text[i])) != word[i])
+        return false;
+    return word[i] == '\0';
   }
   bool TakePunct(char c)
   {
@@ -272,9 +280,13 @@ class Compiler {
       return std::nullopt;
     if (defineDepth_ >= kMaxDefineDepth)
       Fail("#define " + name + " refers to itself");
-    std::vector<Token> value = found->second;
-    if (value.empty())
+    const std::vector<Token>& defined = found->second;
+    if (defined.empty())
       return 1;
+    // Most names stand for one number, which needs no evaluation.
+    if (defined.size() == 1 && defined[0].kind == TokenKind::number)
+      return defined[0].number;
+    std::vector<Token> value = defined;
     Token end;
     end.file = value.back().file;
     end.line = value.back().line;

@@ -2,6 +2,7 @@
 #include "script_lexer.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "kernel/device_root.h"
 
@@ -21,7 +22,7 @@ bool IsIdentChar(char c)
 
 class Lexer {
  public:
-  Lexer(const std::string& text, int file, const FileReader& read, Tokens& out, int depth)
+  Lexer(std::string_view text, int file, const FileReader& read, Tokens& out, int depth)
       : text_(text), file_(file), read_(read), out_(out), depth_(depth)
   {
   }
@@ -55,7 +56,7 @@ class Lexer {
           Emit(TokenKind::identifier, text_.substr(start, pos_ - start));
         } else {
           ++pos_;
-          Emit(TokenKind::punct, std::string(1, c));
+          Emit(TokenKind::punct, text_.substr(pos_ - 1, 1));
         }
       }
     }
@@ -69,15 +70,14 @@ class Lexer {
     out_.diagnostics.push_back({out_.files[static_cast<size_t>(file_)], line_, message});
   }
 
-  Token& Emit(TokenKind kind, std::string text)
+  Token& Emit(TokenKind kind, std::string_view text)
   {
-    Token token;
+    Token& token = target_->emplace_back();
     token.kind = kind;
-    token.text = std::move(text);
+    token.text = text;
     token.file = file_;
     token.line = line_;
-    target_->push_back(std::move(token));
-    return target_->back();
+    return token;
   }
 
   void SkipToLineEnd()
@@ -128,7 +128,7 @@ class Lexer {
     if (!digits || tooLarge || (pos_ < text_.size() && IsIdentChar(text_[pos_]))) {
       while (pos_ < text_.size() && IsIdentChar(text_[pos_]))
         ++pos_;
-      Report("bad number " + text_.substr(start, pos_ - start));
+      Report("bad number " + std::string(text_.substr(start, pos_ - start)));
       Emit(TokenKind::number, text_.substr(start, pos_ - start));
       return;
     }
@@ -187,15 +187,15 @@ class Lexer {
   {
     size_t start = pos_ + 1;
     SkipToLineEnd();
-    std::string line = text_.substr(start, pos_ - start);
+    std::string_view line = text_.substr(start, pos_ - start);
     size_t nameStart = line.find_first_not_of(" \t");
     if (nameStart == std::string::npos)
       return;
     size_t nameEnd = nameStart;
     while (nameEnd < line.size() && IsIdentChar(line[nameEnd]))
       ++nameEnd;
-    std::string directive = line.substr(nameStart, nameEnd - nameStart);
-    std::string rest = line.substr(nameEnd);
+    std::string_view directive = line.substr(nameStart, nameEnd - nameStart);
+    std::string_view rest = line.substr(nameEnd);
     if (directive == "include") {
       Include(rest);
     } else if (directive == "define") {
@@ -204,14 +204,14 @@ class Lexer {
       size_t s = rest.find_first_not_of(" \t");
       size_t e = s == std::string::npos ? s : rest.find_first_of(" \t\r", s);
       if (s != std::string::npos)
-        out_.defines.erase(rest.substr(s, e == std::string::npos ? std::string::npos : e - s));
+        out_.defines.erase(std::string(rest.substr(s, e == std::string::npos ? std::string::npos : e - s)));
     } else if (directive != "ifdef" && directive != "ifndef" && directive != "if" && directive != "endif" &&
                directive != "else" && directive != "elif" && directive != "pragma") {
-      Report("unknown directive #" + directive);
+      Report("unknown directive #" + std::string(directive));
     }
   }
 
-  void Include(const std::string& rest)
+  void Include(std::string_view rest)
   {
     size_t open = rest.find_first_not_of(" \t");
     if (open != std::string::npos && rest[open] == '<')
@@ -221,7 +221,7 @@ class Lexer {
       Report("#include needs a \"file\"");
       return;
     }
-    std::string name = rest.substr(open + 1, close - open - 1);
+    std::string name(rest.substr(open + 1, close - open - 1));
     if (depth_ >= kMaxIncludeDepth) {
       Report("#include nested too deep: " + name);
       return;
@@ -242,7 +242,7 @@ class Lexer {
     nested.Run();
   }
 
-  void Define(const std::string& rest)
+  void Define(std::string_view rest)
   {
     size_t s = rest.find_first_not_of(" \t");
     if (s == std::string::npos || !IsIdentStart(rest[s])) {
@@ -256,10 +256,9 @@ class Lexer {
       Report("#define with parameters is not supported");
       return;
     }
-    std::string name = rest.substr(s, e - s);
+    std::string name(rest.substr(s, e - s));
     std::vector<Token> value;
-    std::string valueText = rest.substr(e);
-    Lexer valueLexer(valueText, file_, read_, out_, depth_);
+    Lexer valueLexer(rest.substr(e), file_, read_, out_, depth_);
     valueLexer.line_ = line_;
     valueLexer.atLineStart_ = false;
     valueLexer.target_ = &value;
@@ -267,7 +266,7 @@ class Lexer {
     out_.defines[name] = std::move(value);
   }
 
-  const std::string& text_;
+  std::string_view text_;
   int file_;
   const FileReader& read_;
   Tokens& out_;

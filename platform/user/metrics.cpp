@@ -54,7 +54,8 @@ int ShownHeight() { return g_rotated ? ScreenWidth() : ScreenHeight(); }
 
 int Scaled(int pixelsAt96)
 {
-  int shortSide = std::min(ScreenWidth(), ScreenHeight());
+  device::ScreenSize screen = Screen();
+  int shortSide = std::min(screen.width, screen.height);
   return pixelsAt96 * std::max(1, shortSide / 240);
 }
 

@@ -90,10 +90,10 @@ RECT ShownBounds(Lock& held, Window& window)
   return Shown(held, window) ? VisibleBounds(held, window, false) : RECT{};
 }
 
-void NotifyChanged(HWND hwnd, const RECT& before)
+void NotifyChanged(HWND hwnd, const RECT& before, bool reordered)
 {
   if (auto hooks = g_hooks.load(); hooks && hooks->changed)
-    hooks->changed(hwnd, before);
+    hooks->changed(hwnd, before, reordered);
 }
 
 }  // namespace user_detail
@@ -139,19 +139,40 @@ bool user_paint::GetGeometry(HWND hwnd, bool clientArea, Geometry* geometry)
   return true;
 }
 
-std::vector<HWND> user_paint::WindowsOfProcess()
+namespace {
+
+// The trees of the top-level windows from the bottom-most up to `last` (all of them when it is
+// null or not one of them), each parent before its children.
+std::vector<HWND> WindowsFromBottom(Lock& held, HWND last)
 {
-  Lock held(state().lock);
   std::vector<HWND> result;
-  // Bottom-most top-level windows first, so a window's parent always comes before it.
   for (auto it = state().topLevel.rbegin(); it != state().topLevel.rend(); ++it) {
     size_t start = result.size();
     result.push_back(*it);
     for (size_t i = start; i < result.size(); ++i)
       if (auto window = Find(held, result[i]))
         result.insert(result.end(), window->children.begin(), window->children.end());
+    if (*it == last)
+      break;
   }
   return result;
+}
+
+}  // namespace
+
+std::vector<HWND> user_paint::WindowsOfProcess()
+{
+  Lock held(state().lock);
+  return WindowsFromBottom(held, nullptr);
+}
+
+std::vector<HWND> user_paint::WindowsOfProcessUpTo(HWND hwnd)
+{
+  Lock held(state().lock);
+  auto window = Find(held, hwnd);
+  while (window && window->parent)
+    window = Find(held, window->parent);
+  return WindowsFromBottom(held, window ? window->handle : nullptr);
 }
 
 std::vector<HWND> user_paint::WindowAndDescendants(HWND hwnd)

@@ -56,8 +56,9 @@ void HandOffActivation(HWND hwnd);
 HWND WindowNeedingPaint(Lock& held, ThreadQueue& queue, HWND filter);
 // The screen rectangle a window shows (clipped by its ancestors); empty when it is hidden.
 RECT ShownBounds(Lock& held, Window& window);
-// Tells the drawing layer that a window's visible area changed (the lock not held).
-void NotifyChanged(HWND hwnd, const RECT& before);
+// Tells the drawing layer that a window's visible area changed (the lock not held); `reordered`
+// when its place in the z-order or its parent changed.
+void NotifyChanged(HWND hwnd, const RECT& before, bool reordered);
 
 bool MatchesFilter(Lock& held, HWND msgWindow, HWND filter);
 

@@ -44,6 +44,7 @@ BOOL PlaceWindow(HWND hwnd, HWND insertAfter, int x, int y, int width, int heigh
   bool hidden = false;
   bool shown = false;
   bool visibleChange = false;
+  bool reordered = false;
   RECT before{};
   {
     Lock held(state().lock);
@@ -65,7 +66,8 @@ BOOL PlaceWindow(HWND hwnd, HWND insertAfter, int x, int y, int width, int heigh
       std::vector<HWND> order = siblings;
       Unlink(held, *window);
       LinkAt(held, *window, pos.hwndInsertAfter);
-      visibleChange = order != siblings;
+      reordered = order != siblings;
+      visibleChange = reordered;
     }
     if (pos.flags & SWP_SHOWWINDOW) {
       window->style |= WS_VISIBLE;
@@ -87,7 +89,7 @@ BOOL PlaceWindow(HWND hwnd, HWND insertAfter, int x, int y, int width, int heigh
     visibleChange = visibleChange || moved || shown || hidden;
   }
   if (visibleChange)
-    NotifyChanged(hwnd, before);
+    NotifyChanged(hwnd, before, reordered);
   Deliver(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos), user_test::sent);
   if (hidden) {
     // The focus leaves a hidden child for its parent; a hidden active window hands the

@@ -49,7 +49,7 @@ HWND SetParent(HWND hwnd, HWND newParent)
   LinkAt(held, *window, HWND_TOP);
   bool topLevel = !newParent;
   held.unlock();
-  NotifyChanged(hwnd, before);
+  NotifyChanged(hwnd, before, true);
   if (topLevel)
     EnsureProcessListener();
   return old;

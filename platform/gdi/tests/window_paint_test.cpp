@@ -222,6 +222,23 @@ TEST_F(WindowPaint, WindowsBelowAreExposedWhenAWindowMovesHidesOrIsDestroyed)
   }
 }
 
+// A window above one that moves shows nothing it uncovered and is left alone; a window sent
+// below another uncovers what it lay on.
+TEST_F(WindowPaint, OnlyWindowsAChangeUncoversAreExposed)
+{
+  HWND below = CreateRecordingWindow(log, {.name = "below", .style = kTop, .rect = {0, 0, 100, 100}});
+  HWND over = CreateRecordingWindow(log, {.name = "over", .style = kTop, .rect = {20, 20, 60, 60}});
+  ASSERT_TRUE(RunUntilIdle());
+  RECT update{};
+  MoveWindow(below, 5, 5, 100, 100, TRUE);
+  EXPECT_FALSE(GetUpdateRect(over, &update, FALSE));
+  ASSERT_TRUE(RunUntilIdle());
+  SetWindowPos(over, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_TRUE(GetUpdateRect(below, &update, FALSE));
+  EXPECT_LE(update.left, 15);
+  EXPECT_GE(update.right, 55);
+}
+
 TEST_F(WindowPaint, GetDcOfAnotherThreadsWindowMeetsTheSamePixels)
 {
   UiThread thread;

@@ -1,5 +1,7 @@
-// Fonts on FreeType: one face of the CJK font per cached font, glyph advances and coverage
-// bitmaps cached per font. FreeType objects are not thread-safe, so one lock guards the engine.
+// Fonts on FreeType: one face of the CJK font for the process and one size of it per cached font,
+// so the auto-hinter analyses the face once; glyph advances and coverage bitmaps cached per font,
+// outlines hinted only for the glyphs that are drawn.
+// FreeType objects are not thread-safe, so one lock guards the engine.
 
 #include "internal/gdi/text_font.h"
 
@@ -9,6 +11,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -36,9 +39,11 @@ std::mutex& EngineLock()
   return lock;
 }
 
-// The FreeType library with the font file mapped; made on first use, kept for the process.
+// The FreeType library with the font file mapped and its face opened; made on first use, kept for
+// the process.
 struct Engine {
   FT_Library library = nullptr;
+  FT_Face face = nullptr;
   std::string path;
   std::span<const unsigned char> file;
   bool ready = false;
@@ -54,7 +59,8 @@ Engine& TheEngine()
       return e;
     }
     e.file = MapFontFile(e.path);
-    e.ready = !e.file.empty() && FT_Init_FreeType(&e.library) == 0;
+    e.ready = !e.file.empty() && FT_Init_FreeType(&e.library) == 0 &&
+              FT_New_Memory_Face(e.library, e.file.data(), static_cast<FT_Long>(e.file.size()), 0, &e.face) == 0;
     if (!e.ready)
       std::fprintf(stderr, "text: cannot load font %s\n", e.path.c_str());
     return e;
@@ -64,7 +70,7 @@ Engine& TheEngine()
 
 struct Glyph {
   int advance = 0;
-  bool loaded = false;    // the advance is known
+  bool measured = false;  // the advance is known
   bool rendered = false;  // the bitmap is made (empty for blanks and failures)
   int left = 0;  // from the pen to the bitmap's left edge
   int top = 0;   // from the baseline up to the bitmap's top edge
@@ -77,11 +83,12 @@ bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 
 class FtFont final : public Font {
  public:
-  FtFont(FT_Face face, const FontSpec& spec) : face_(face) { SetUp(spec); }
+  // Called with the engine lock held.
+  FtFont(FT_Size size, const FontSpec& spec) : size_(size), face_(size->face) { SetUp(spec); }
   ~FtFont() override
   {
     std::lock_guard guard(EngineLock());
-    FT_Done_Face(face_);
+    FT_Done_Size(size_);
   }
 
   const FontMetrics& Metrics() const override { return metrics_; }
@@ -93,7 +100,7 @@ class FtFont final : public Font {
     for (size_t i = 0; i < text.size();) {
       size_t units = 1;
       char32_t c = CodePointAt(text, i, units);
-      advances[i] = GlyphFor(c, false).advance;
+      advances[i] = Measured(c).advance;
       if (units == 2)
         advances[i + 1] = 0;
       i += units;
@@ -113,6 +120,7 @@ class FtFont final : public Font {
   CoverageMask Render(std::u16string_view text, std::span<const int> advances) const override
   {
     std::lock_guard guard(EngineLock());
+    FT_Activate_Size(size_);
     struct Placed {
       const Glyph* glyph;
       int x;
@@ -124,7 +132,7 @@ class FtFont final : public Font {
     for (size_t i = 0; i < text.size();) {
       size_t units = 1;
       char32_t c = CodePointAt(text, i, units);
-      const Glyph& g = GlyphFor(c, true);
+      const Glyph& g = Rendered(c);
       int advance = g.advance;
       if (advances.size() == text.size())
         advance = advances[i] + (units == 2 ? advances[i + 1] : 0);
@@ -177,6 +185,7 @@ class FtFont final : public Font {
     else if (spec.height > 0)
       em = spec.height * upem / (ascender + descender);
     em = std::clamp(em, 1.0, kMaxEmPixels);
+    FT_Activate_Size(size_);
     FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
 
     const bool bold = spec.weight >= 700;
@@ -195,28 +204,35 @@ class FtFont final : public Font {
     metrics_.italic = spec.italic;
   }
 
-  // The glyph of `c`, loaded on first use; `render` also makes its coverage bitmap. Called with
-  // the engine lock held.
-  const Glyph& GlyphFor(char32_t c, bool render) const
+  // The glyph of `c` with its advance known. The light auto-hinter leaves horizontal metrics
+  // alone: its advance is the glyph's design advance scaled and rounded to the pixel, so the
+  // glyph is loaded unscaled and unhinted to learn it. (The design advance of a composite glyph
+  // may be a component's, so the metrics table alone does not tell it.) Called with the engine
+  // lock held.
+  Glyph& Measured(char32_t c) const
   {
     Glyph& g = glyphs_[c];
-    if (g.rendered || (g.loaded && !render))
+    if (g.measured)
       return g;
-    g.loaded = true;
-    if (IsControl(c)) {
-      g.rendered = true;
+    g.measured = true;
+    if (IsControl(c) || FT_Load_Glyph(face_, FT_Get_Char_Index(face_, c), FT_LOAD_NO_SCALE) != 0)
       return g;
-    }
-    FT_UInt index = FT_Get_Char_Index(face_, c);
-    if (FT_Load_Glyph(face_, index, kLoadFlags) != 0) {
-      g.rendered = true;
-      return g;
-    }
-    FT_GlyphSlot slot = face_->glyph;
-    g.advance = static_cast<int>((slot->advance.x + 32) >> 6) + bold_;
-    if (!render)
+    const FT_Pos design = face_->glyph->metrics.horiAdvance;
+    g.advance = static_cast<int>((FT_MulFix(design, size_->metrics.x_scale) + 32) >> 6) + bold_;
+    return g;
+  }
+
+  // The glyph of `c` with its coverage bitmap, made on first use (empty for blanks and failures).
+  // Called with the engine lock held and this font's size active.
+  const Glyph& Rendered(char32_t c) const
+  {
+    Glyph& g = Measured(c);
+    if (g.rendered)
       return g;
     g.rendered = true;
+    if (IsControl(c) || FT_Load_Glyph(face_, FT_Get_Char_Index(face_, c), kLoadFlags) != 0)
+      return g;
+    FT_GlyphSlot slot = face_->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
       if (italic_) {
         FT_Matrix shear{0x10000, kItalicShear, 0, 0x10000};
@@ -243,6 +259,7 @@ class FtFont final : public Font {
     return g;
   }
 
+  FT_Size size_;
   FT_Face face_;
   FontMetrics metrics_;
   int bold_ = 0;
@@ -264,8 +281,8 @@ std::shared_ptr<const Font> Font::Get(const FontSpec& spec)
   if (auto it = cache.find(key); it != cache.end())
     return it->second;
   Engine& engine = TheEngine();
-  FT_Face face = nullptr;
-  if (!engine.ready || FT_New_Memory_Face(engine.library, engine.file.data(), static_cast<FT_Long>(engine.file.size()), 0, &face) != 0)
+  FT_Size size = nullptr;
+  if (!engine.ready || FT_New_Size(engine.face, &size) != 0)
     return nullptr;
   if (cache.size() >= kCacheLimit) {
     for (auto it = cache.begin(); it != cache.end();) {
@@ -279,7 +296,7 @@ std::shared_ptr<const Font> Font::Get(const FontSpec& spec)
   }
   FontSpec normal = spec;
   normal.height = height;
-  auto font = std::make_shared<FtFont>(face, normal);
+  auto font = std::make_shared<FtFont>(size, normal);
   cache.emplace(key, font);
   return font;
 }

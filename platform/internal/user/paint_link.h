@@ -30,13 +30,17 @@ struct Geometry {
 bool GetGeometry(HWND hwnd, bool clientArea, Geometry* geometry);
 // The windows of this process, each parent before its children.
 std::vector<HWND> WindowsOfProcess();
+// Those of them that lie under the top-level window holding hwnd, and that window's own tree:
+// the windows of top-level windows above it are left out. All of them when hwnd is unknown.
+std::vector<HWND> WindowsOfProcessUpTo(HWND hwnd);
 // The window and its descendants.
 std::vector<HWND> WindowAndDescendants(HWND hwnd);
 
 struct Hooks {
   // A window's place, size, z-order, parent or visibility changed; `before` is the screen
-  // rectangle it showed before (empty when it was hidden). On the window's thread.
-  void (*changed)(HWND hwnd, const RECT& before) = nullptr;
+  // rectangle it showed before (empty when it was hidden); `reordered` when its place in the
+  // z-order or its parent changed. On the window's thread.
+  void (*changed)(HWND hwnd, const RECT& before, bool reordered) = nullptr;
   // WM_PAINT reached the default procedure.
   void (*defaultPaint)(HWND hwnd) = nullptr;
   // The window still needs painting after its WM_PAINT was dispatched.

@@ -238,4 +238,33 @@ TEST_F(ResourceLibrary, BitmapsAreDecodedFromTheirFiles)
   FreeLibrary(library);
 }
 
+// Each load is a bitmap of its own with the file's pixels, whatever was drawn into an earlier one.
+TEST_F(ResourceLibrary, EveryLoadOfABitmapIsAFreshCopy)
+{
+  std::string folder = MakeLibrary("CopyRes", "10 BITMAP \"tiny.bmp\"\n");
+  std::ofstream(folder + "/tiny.bmp", std::ios::binary) << TinyBmp();
+  HMODULE library = LoadLibraryW(u"CopyRes");
+  ASSERT_NE(nullptr, library);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP first = LoadBitmapW(library, MAKEINTRESOURCEW(10));
+  ASSERT_NE(nullptr, first);
+  HGDIOBJ previous = SelectObject(dc, first);
+  SetPixel(dc, 0, 0, RGB(0, 255, 0));
+  for (HBITMAP again : {LoadBitmapW(library, MAKEINTRESOURCEW(10)),
+                        static_cast<HBITMAP>(LoadImageW(library, MAKEINTRESOURCEW(10), IMAGE_BITMAP, 0, 0, 0))}) {
+    ASSERT_NE(nullptr, again);
+    EXPECT_NE(first, again);
+    SelectObject(dc, again);
+    EXPECT_EQ(RGB(255, 0, 0), GetPixel(dc, 0, 0));
+    EXPECT_EQ(RGB(0, 0, 255), GetPixel(dc, 1, 0));
+    SelectObject(dc, first);
+    DeleteObject(again);
+  }
+  EXPECT_EQ(RGB(0, 255, 0), GetPixel(dc, 0, 0));
+  SelectObject(dc, previous);
+  DeleteObject(first);
+  DeleteDC(dc);
+  FreeLibrary(library);
+}
+
 }  // namespace

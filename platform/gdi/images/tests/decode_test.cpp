@@ -4,6 +4,7 @@
 #include "image_writers.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <functional>
@@ -33,6 +34,50 @@ TEST(ImageDecode, PngKeepsEveryPixel)
   translucent.pixels[0] = 0x00000000;
   translucent.pixels[7] = 0x80FF8000;
   ExpectPixels(Decode(kvtest::WritePng(translucent, true)), translucent);
+}
+
+// Files of every PNG kind (grey, palette with and without transparency, 16 bits with a linear
+// gamma) give exactly the pixels libpng's own BGRA reading gives.
+TEST(ImageDecode, PngOfEveryKindGivesLibpngsBgra)
+{
+  const struct Case {
+    const char* name;
+    png_uint_32 format;
+  } cases[] = {
+      {"grey", PNG_FORMAT_GRAY},
+      {"grey and alpha", PNG_FORMAT_GA},
+      {"16-bit linear colour", PNG_FORMAT_LINEAR_RGB},
+      {"16-bit linear colour and alpha", PNG_FORMAT_LINEAR_RGB_ALPHA},
+      {"palette", PNG_FORMAT_RGB_COLORMAP},
+      {"palette with transparency", PNG_FORMAT_RGBA_COLORMAP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = 11;
+    png.height = 6;
+    png.format = c.format;
+    png.colormap_entries = 64;
+    std::vector<uint8_t> source(PNG_IMAGE_SIZE(png)), colormap(PNG_IMAGE_COLORMAP_SIZE(png));
+    for (size_t i = 0; i < source.size(); ++i)
+      source[i] = static_cast<uint8_t>((c.format & PNG_FORMAT_FLAG_COLORMAP) ? i * 7 % 64 : i * 37 + i / 5);
+    for (size_t i = 0; i < colormap.size(); ++i)
+      colormap[i] = static_cast<uint8_t>(i * 53 + 11);
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_get_memory_size(png, size, 0, source.data(), 0, colormap.data()));
+    Bytes file(size);
+    ASSERT_TRUE(png_image_write_to_memory(&png, file.data(), &size, 0, source.data(), 0, colormap.data()));
+    file.resize(size);
+
+    png_image reader{};
+    reader.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&reader, file.data(), file.size()));
+    reader.format = PNG_FORMAT_BGRA;
+    Picture expected{11, 6, std::vector<uint32_t>(66)};
+    ASSERT_TRUE(png_image_finish_read(&reader, nullptr, expected.pixels.data(), 0, nullptr));
+    ExpectPixels(Decode(file), expected);
+  }
 }
 
 TEST(ImageDecode, JpegBaselineAndProgressive)
