@@ -159,16 +159,33 @@ void registerAll()
   }
 }
 
-// Bytes the heap holds for a tree that make() returns, as glibc's allocator counts them.
+// Bytes the heap holds for a tree that make() returns, as glibc's allocator counts them, and what
+// stays taken once the tree is freed. Our reader keeps the storage of freed trees for the next
+// ones: what is kept goes back to the heap before the tree is counted.
+struct Held {
+  size_t tree;
+  size_t kept;
+};
+
 template <class Make>
-size_t heldBytes(Make make)
+Held heldBytes(Make make)
 {
+  auto inUse = [] {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+  };
+  Json::releaseKeptTreeStorage();
   malloc_trim(0);
-  struct mallinfo2 before = mallinfo2();
-  auto tree = make();
-  struct mallinfo2 after = mallinfo2();
-  benchmark::DoNotOptimize(tree);
-  return (after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd);
+  const size_t before = inUse();
+  Held held{};
+  {
+    auto tree = make();
+    benchmark::DoNotOptimize(tree);
+    Json::releaseKeptTreeStorage();
+    held.tree = inUse() - before;
+  }
+  held.kept = inUse() - before;
+  return held;
 }
 
 void printMemory(const goal_report::Reporter& reporter)
@@ -176,27 +193,29 @@ void printMemory(const goal_report::Reporter& reporter)
   if (reporter.Seconds("parseOurs/1MB") == 0) {
     return;  // only beside the parse benchmarks
   }
-  std::printf("\n%-24s %12s %12s %12s %8s  %s\n", "memory held by a tree", "ours MB", "nlohmann MB", "rapid MB",
-              "ratio", "bound");
+  std::printf("\n%-24s %12s %12s %12s %8s  %-26s %s\n", "memory held by a tree", "ours MB", "nlohmann MB",
+              "rapid MB", "ratio", "bound", "ours kept when freed, MB");
   for (const Sized& size : kSizes) {
     if (size.bytes < (1 << 20)) {
       continue;
     }
     const Document& document = mixed(size.bytes);
-    size_t ours = heldBytes([&] {
+    Held ours = heldBytes([&] {
       auto root = std::make_unique<Json::Value>();
       Json::Reader().parse(document.utf16.data(), document.utf16.data() + document.utf16.size(), *root, false);
       return root;
     });
-    size_t theirs = heldBytes([&] { return std::make_unique<nlohmann::json>(nlohmann::json::parse(document.utf8)); });
+    size_t theirs =
+        heldBytes([&] { return std::make_unique<nlohmann::json>(nlohmann::json::parse(document.utf8)); }).tree;
     size_t rapid = heldBytes([&] {
-      auto root = std::make_unique<rapidjson::Document>();
-      root->Parse(document.utf8.c_str(), document.utf8.size());
-      return root;
-    });
-    double ratio = static_cast<double>(ours) / static_cast<double>(theirs);
-    std::printf("%-24s %12.2f %12.2f %12.2f %8.2f  vs nlohmann <= 2.00  %s\n", size.name, ours / 1048576.0,
-                theirs / 1048576.0, rapid / 1048576.0, ratio, ratio <= 2 ? "met" : "MISSED");
+                     auto root = std::make_unique<rapidjson::Document>();
+                     root->Parse(document.utf8.c_str(), document.utf8.size());
+                     return root;
+                   }).tree;
+    double ratio = static_cast<double>(ours.tree) / static_cast<double>(theirs);
+    std::printf("%-24s %12.2f %12.2f %12.2f %8.2f  vs nlohmann <= 2.00  %-6s %12.2f\n", size.name,
+                ours.tree / 1048576.0, theirs / 1048576.0, rapid / 1048576.0, ratio, ratio <= 2 ? "met" : "MISSED",
+                ours.kept / 1048576.0);
   }
 }
 

@@ -58,6 +58,31 @@ TEST(JsonReaderStorage, PartsOfATreeOutliveTheReaderAndDieOnAnyThread)
   EXPECT_EQ(Json::FastWriter().write(again), written);
 }
 
+// A long array grows in its tree's storage while it is read; afterwards it grows, shrinks, takes
+// gaps and is copied as any other.
+TEST(JsonReaderStorage, ALongArrayReadChangesAsAnyOther)
+{
+  std::u16string text = u"[";
+  for (int i = 0; i < 5000; ++i) {
+    text += (i == 0 ? u"" : u",") + std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
+  }
+  Value root;
+  ASSERT_TRUE(Reader().parse(text + u"]", root, false));
+  ASSERT_EQ(root.size(), 5000u);
+  for (int i = 0; i < 3000; ++i) {
+    root.append(Value(u"more"));
+  }
+  EXPECT_EQ(root[4999].asInt(), 9);
+  EXPECT_EQ(root[7999].asString(), u"more");
+  root.resize(4000);
+  root[9000] = Value(true);
+  const Value copy = root;
+  EXPECT_EQ(copy.size(), 9001u);
+  EXPECT_EQ(copy[3998].asInt(), 8);
+  EXPECT_TRUE(copy[9000].asBool());
+  EXPECT_TRUE(copy[5000].isNull());
+}
+
 TEST(JsonReaderStorage, ACallersAllocatorSeesEveryTextAndName)
 {
   struct Counting : Json::ValueAllocator {
