@@ -68,10 +68,42 @@ struct Reader::MemberList {
 // The entries of the arrays and objects being read, a list for each nesting level: an array or
 // object takes its entries in one piece when it ends.
 struct Reader::Lists {
+  // Lists beyond these are not kept for another reader.
+  static constexpr size_t keptLevels = 64;
+  static constexpr size_t keptMembers = MemberList::indexedFrom;
+
+  // Drops entries left over when memory ran out during a parse.
+  void forgetEntries()
+  {
+    for (auto& listed : elements) {
+      listed.clear();
+    }
+    for (auto& list : members) {
+      list.entries.clear();
+      list.order.clear();
+      list.index.clear();
+    }
+  }
+
+  bool worthKeeping() const
+  {
+    return elements.size() <= keptLevels && members.size() <= keptLevels &&
+           std::all_of(members.begin(), members.end(),
+                       [](const MemberList& list) { return list.entries.capacity() <= keptMembers; });
+  }
+
   std::deque<std::vector<Element>> elements;
   std::deque<MemberList> members;
   TreePool pool;
 };
+
+// Each caller makes a reader for one text: the lists of the last reader that a thread destroyed,
+// grown to the texts it read, serve the thread's next reader.
+std::unique_ptr<Reader::Lists>& Reader::spareLists()
+{
+  thread_local std::unique_ptr<Lists> spare;
+  return spare;
+}
 
 namespace {
 
@@ -131,9 +163,20 @@ void growInPool(EntryList<Element>& elements, TreePool& pool, Value*& remembered
 
 }  // namespace
 
-Reader::Reader() : lists_(std::make_unique<Lists>()) {}
+Reader::Reader() : lists_(std::move(spareLists()))
+{
+  if (lists_ == nullptr) {
+    lists_ = std::make_unique<Lists>();
+  }
+}
 
-Reader::~Reader() = default;
+Reader::~Reader()
+{
+  lists_->forgetEntries();
+  if (lists_->worthKeeping()) {
+    spareLists() = std::move(lists_);
+  }
+}
 
 bool Reader::parse(const std::u16string& document, Value& root, bool collectComments)
 {
@@ -152,17 +195,9 @@ bool Reader::parse(const WCHAR* begin, const WCHAR* end, Value& root, bool colle
   commentsBefore_.clear();
   errors_.clear();
   nodes_.clear();
-  for (auto& elements : lists_->elements) {
-    elements.clear();  // left over when memory ran out
-  }
-  for (auto& members : lists_->members) {
-    members.entries.clear();
-    members.order.clear();
-    members.index.clear();
-  }
+  lists_->forgetEntries();
   root = Value();
   nodes_.reserve(kListRoom);
-  memberName_.reserve(kListRoom * 2);
   nodes_.push_back(&root);
   // The tree's texts and containers are cut from the pool; its chunks belong to the tree alone
   // once the parse is over, however it ends.

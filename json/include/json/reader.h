@@ -68,6 +68,8 @@ private:
   bool readObject(const Token& token, int depth);
   struct MemberList;
   struct Lists;
+  // The lists that the thread's next reader takes over.
+  static std::unique_ptr<Lists>& spareLists();
   bool readMembers(MemberList& list, int depth);
   // The member of the key's name; when new it is added with the key, a shared key copied.
   Value& memberNamed(MemberList& list, MemberKey& key, size_t length);
