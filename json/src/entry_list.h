@@ -91,8 +91,8 @@ public:
     size_ -= static_cast<uint32_t>(removed);
   }
 
-  // Drops entries that hold nothing any more without running their destruction.
-  void forgetEmptied() { size_ = 0; }
+  // Drops the entries without running their destruction, once what they held was released.
+  void forgetReleased() { size_ = 0; }
 
   void clear()
   {
