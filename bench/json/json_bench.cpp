@@ -3,10 +3,7 @@
 // the same documents in UTF-8. After the run: the goals (reader within 2x RapidJSON on the reply
 // and on 1 MB, the compact writer within 1.5x RapidJSON's writer), the reader's time per KB at
 // each size (flat within 20 %), and the memory a parsed tree holds beside nlohmann's (within 2x).
-//
-// The C library's heap gives memory back to the system when a large tree is freed, and takes it
-// again with page faults on the next parse, by thresholds that it moves as blocks come and go;
-// the run fixes them, so that this stays out of every contender's figures alike.
+// Every contender runs on the heap as the C library sets it up (no tuning), as a caller has it.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -242,8 +239,6 @@ void printScaling(const goal_report::Reporter& reporter)
 
 int main(int argc, char** argv)
 {
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   registerAll();
   benchmark::Initialize(&argc, argv);
   goal_report::Reporter reporter;
