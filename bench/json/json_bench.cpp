@@ -3,10 +3,7 @@
 // the same documents in UTF-8. After the run: the goals (reader within 2x RapidJSON on the reply
 // and on 1 MB, the compact writer within 1.5x RapidJSON's writer), the reader's time per KB at
 // each size (flat within 20 %), and the memory a parsed tree holds beside nlohmann's (within 2x).
-//
-// The C library's heap gives memory back to the system when a large tree is freed, and takes it
-// again with page faults on the next parse, by thresholds that it moves as blocks come and go;
-// the run fixes them, so that this stays out of every contender's figures alike.
+// Every contender runs on the heap as the C library sets it up (no tuning), as a caller has it.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -159,16 +156,33 @@ void registerAll()
   }
 }
 
-// Bytes the heap holds for a tree that make() returns, as glibc's allocator counts them.
+// Bytes the heap holds for a tree that make() returns, as glibc's allocator counts them, and what
+// stays taken once the tree is freed. Our reader keeps the storage of freed trees for the next
+// ones: what is kept goes back to the heap before the tree is counted.
+struct Held {
+  size_t tree;
+  size_t kept;
+};
+
 template <class Make>
-size_t heldBytes(Make make)
+Held heldBytes(Make make)
 {
+  auto inUse = [] {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+  };
+  Json::releaseKeptTreeStorage();
   malloc_trim(0);
-  struct mallinfo2 before = mallinfo2();
-  auto tree = make();
-  struct mallinfo2 after = mallinfo2();
-  benchmark::DoNotOptimize(tree);
-  return (after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd);
+  const size_t before = inUse();
+  Held held{};
+  {
+    auto tree = make();
+    benchmark::DoNotOptimize(tree);
+    Json::releaseKeptTreeStorage();
+    held.tree = inUse() - before;
+  }
+  held.kept = inUse() - before;
+  return held;
 }
 
 void printMemory(const goal_report::Reporter& reporter)
@@ -176,27 +190,29 @@ void printMemory(const goal_report::Reporter& reporter)
   if (reporter.Seconds("parseOurs/1MB") == 0) {
     return;  // only beside the parse benchmarks
   }
-  std::printf("\n%-24s %12s %12s %12s %8s  %s\n", "memory held by a tree", "ours MB", "nlohmann MB", "rapid MB",
-              "ratio", "bound");
+  std::printf("\n%-24s %12s %12s %12s %8s  %-26s %s\n", "memory held by a tree", "ours MB", "nlohmann MB",
+              "rapid MB", "ratio", "bound", "ours kept when freed, MB");
   for (const Sized& size : kSizes) {
     if (size.bytes < (1 << 20)) {
       continue;
     }
     const Document& document = mixed(size.bytes);
-    size_t ours = heldBytes([&] {
+    Held ours = heldBytes([&] {
       auto root = std::make_unique<Json::Value>();
       Json::Reader().parse(document.utf16.data(), document.utf16.data() + document.utf16.size(), *root, false);
       return root;
     });
-    size_t theirs = heldBytes([&] { return std::make_unique<nlohmann::json>(nlohmann::json::parse(document.utf8)); });
+    size_t theirs =
+        heldBytes([&] { return std::make_unique<nlohmann::json>(nlohmann::json::parse(document.utf8)); }).tree;
     size_t rapid = heldBytes([&] {
-      auto root = std::make_unique<rapidjson::Document>();
-      root->Parse(document.utf8.c_str(), document.utf8.size());
-      return root;
-    });
-    double ratio = static_cast<double>(ours) / static_cast<double>(theirs);
-    std::printf("%-24s %12.2f %12.2f %12.2f %8.2f  vs nlohmann <= 2.00  %s\n", size.name, ours / 1048576.0,
-                theirs / 1048576.0, rapid / 1048576.0, ratio, ratio <= 2 ? "met" : "MISSED");
+                     auto root = std::make_unique<rapidjson::Document>();
+                     root->Parse(document.utf8.c_str(), document.utf8.size());
+                     return root;
+                   }).tree;
+    double ratio = static_cast<double>(ours.tree) / static_cast<double>(theirs);
+    std::printf("%-24s %12.2f %12.2f %12.2f %8.2f  vs nlohmann <= 2.00  %-6s %12.2f\n", size.name,
+                ours.tree / 1048576.0, theirs / 1048576.0, rapid / 1048576.0, ratio, ratio <= 2 ? "met" : "MISSED",
+                ours.kept / 1048576.0);
   }
 }
 
@@ -223,8 +239,6 @@ void printScaling(const goal_report::Reporter& reporter)
 
 int main(int argc, char** argv)
 {
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   registerAll();
   benchmark::Initialize(&argc, argv);
   goal_report::Reporter reporter;

@@ -21,6 +21,23 @@ void* blockWithRoom(size_t header, size_t room, Entry*& entries, TreePool* pool 
   return block;
 }
 
+// Destroying a large tree waits on memory for every container that it reaches: a long list asks
+// for the containers of the entries some places ahead as it goes, so that those waits overlap.
+template <class Entries, class Release>
+void releaseEntries(Entries& entries, Release release)
+{
+  constexpr size_t ahead = 8;
+  const size_t count = entries.size();
+  size_t position = 0;
+  for (; position + ahead < count; ++position) {
+    Element::fetchAhead(entries[position + ahead].value);
+    release(entries[position]);
+  }
+  for (; position < count; ++position) {
+    release(entries[position]);
+  }
+}
+
 template <class Container>
 void releaseBlock(Container* container, bool pooled, TreePool::ReleaseBatch& batch)
 {
@@ -42,19 +59,14 @@ void Element::release(Value& value, TreePool::ReleaseBatch& batch) noexcept
           break;
         }
         batch.add(value.value_.string_);
-        value.textOwner_ = Value::notOwned;
-        value.type_ = nullValue;
         return;
       case arrayValue:
         ArrayValues::Destroy(value.value_.array_, batch);
-        value.type_ = nullValue;
         return;
       case objectValue:
         ObjectValues::Destroy(value.value_.object_, batch);
-        value.type_ = nullValue;
         return;
       default:
-        value.type_ = nullValue;
         return;
     }
   }
@@ -70,7 +82,6 @@ void Member::release(TreePool::ReleaseBatch& batch) noexcept
     } else {
       key.releaseName();
     }
-    key.name_ = nullptr;
   }
   Element::release(value, batch);
 }
@@ -115,10 +126,8 @@ void ArrayValues::Destroy(ArrayValues* array)
 
 void ArrayValues::Destroy(ArrayValues* array, TreePool::ReleaseBatch& batch) noexcept
 {
-  for (size_t position = 0; position < array->elements_.size(); ++position) {
-    Element::release(array->elements_[position].value, batch);
-  }
-  array->elements_.forgetEmptied();
+  releaseEntries(array->elements_, [&batch](Element& element) { Element::release(element.value, batch); });
+  array->elements_.forgetReleased();
   const bool pooled = array->pooled_;
   array->~ArrayValues();
   releaseBlock(array, pooled, batch);
@@ -274,10 +283,8 @@ void ObjectValues::Destroy(ObjectValues* object)
 
 void ObjectValues::Destroy(ObjectValues* object, TreePool::ReleaseBatch& batch) noexcept
 {
-  for (size_t position = 0; position < object->members_.size(); ++position) {
-    object->members_[position].release(batch);
-  }
-  object->members_.forgetEmptied();
+  releaseEntries(object->members_, [&batch](Member& member) { member.release(batch); });
+  object->members_.forgetReleased();
   const bool pooled = object->pooled_;
   object->~ObjectValues();
   releaseBlock(object, pooled, batch);

@@ -42,10 +42,23 @@ struct Element {
     return *this;
   }
 
-  // Destroys the contents of a value that a container holds and leaves it null. The pieces of
-  // a reader's tree go to `batch` directly, and its arrays and objects are walked by this loop
-  // instead of through each value's own destruction.
+  // Releases the contents of a value that a container holds, as its destruction would, for a
+  // container that then forgets its entries without destroying them: the value itself is not
+  // written, so that destroying a large tree only reads it. The pieces of a reader's tree go to
+  // `batch` directly, and its arrays and objects are walked by this loop instead of through
+  // each value's own destruction.
   static void release(Value& value, TreePool::ReleaseBatch& batch) noexcept;
+  // Asks for the memory of an array's or object's container ahead of its release.
+  static void fetchAhead(const Value& value)
+  {
+    const void* container = value.type_ == arrayValue    ? static_cast<const void*>(value.value_.array_)
+                            : value.type_ == objectValue ? static_cast<const void*>(value.value_.object_)
+                                                         : nullptr;
+    if (container != nullptr) {
+      __builtin_prefetch(container);
+      __builtin_prefetch(static_cast<const char*>(container) + 64);
+    }
+  }
 };
 
 struct Member {
@@ -63,7 +76,7 @@ struct Member {
     return *this;
   }
 
-  // Releases the name and the value as Element::release does, leaving both empty.
+  // Releases the name and the value as Element::release does.
   void release(TreePool::ReleaseBatch& batch) noexcept;
 };
 

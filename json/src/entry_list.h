@@ -1,13 +1,16 @@
 // The entries of one array or object, side by side. A list may start in room that its
 // container was allocated with (right after it), so that an array or object read whole costs
-// one allocation; growing beyond that room moves the entries to room of their own. Entries
-// move by their move operations, which for Element and Member take the comments along.
+// one allocation; growing beyond that room moves the entries to room of their own, from the heap
+// or, while a reader grows a long array, from its tree's pool. Entries move by their move
+// operations, which for Element and Member take the comments along.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <utility>
+
+#include "tree_pool.h"
 
 namespace Json {
 
@@ -16,7 +19,7 @@ class EntryList {
 public:
   EntryList() = default;
   // Starts in `room` for `capacity` entries, which the list does not own.
-  EntryList(Entry* room, size_t capacity) : data_(room), capacity_(static_cast<uint32_t>(capacity)), ownsRoom_(false) {}
+  EntryList(Entry* room, size_t capacity) : data_(room), capacity_(static_cast<uint32_t>(capacity)), room_(inContainer) {}
   EntryList(const EntryList&) = delete;
   EntryList& operator=(const EntryList&) = delete;
   ~EntryList()
@@ -26,6 +29,7 @@ public:
   }
 
   size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }
   bool empty() const { return size_ == 0; }
   Entry* data() { return data_; }
   const Entry* data() const { return data_; }
@@ -39,6 +43,10 @@ public:
       moveTo(capacity);
     }
   }
+
+  // Moves the entries to `room` for `capacity` entries, a piece that a tree's pool cut: it goes
+  // back to its chunk with the list.
+  void moveToPiece(Entry* room, size_t capacity) { moveEntries(room, capacity, pooledPiece); }
 
   template <class... Args>
   Entry& emplace_back(Args&&... args)
@@ -83,8 +91,8 @@ public:
     size_ -= static_cast<uint32_t>(removed);
   }
 
-  // Drops entries that hold nothing any more without running their destruction.
-  void forgetEmptied() { size_ = 0; }
+  // Drops the entries without running their destruction, once what they held was released.
+  void forgetReleased() { size_ = 0; }
 
   void clear()
   {
@@ -95,9 +103,15 @@ public:
   }
 
 private:
+  // Where the room lies: in the container's own block, on the heap, or in a piece of a pool.
+  enum Room : uint8_t { inContainer, fromHeap, pooledPiece };
+
   void moveTo(size_t capacity)
   {
-    auto* room = static_cast<Entry*>(::operator new(capacity * sizeof(Entry)));
+    moveEntries(static_cast<Entry*>(::operator new(capacity * sizeof(Entry))), capacity, fromHeap);
+  }
+  void moveEntries(Entry* room, size_t capacity, Room kind)
+  {
     for (size_t i = 0; i < size_; ++i) {
       new (room + i) Entry(std::move(data_[i]));
       data_[i].~Entry();
@@ -105,19 +119,21 @@ private:
     release();
     data_ = room;
     capacity_ = static_cast<uint32_t>(capacity);
-    ownsRoom_ = true;
+    room_ = kind;
   }
   void release()
   {
-    if (ownsRoom_) {
+    if (room_ == fromHeap) {
       ::operator delete(data_);
+    } else if (room_ == pooledPiece) {
+      TreePool::release(data_);
     }
   }
 
   Entry* data_ = nullptr;
   uint32_t size_ = 0;
   uint32_t capacity_ = 0;
-  bool ownsRoom_ = true;
+  Room room_ = fromHeap;
 };
 
 }  // namespace Json

@@ -51,15 +51,16 @@ struct Reader::MemberList {
   std::map<std::u16string_view, uint32_t> index;
   std::vector<uint32_t> positions;  // in name order, when the object ends
 
-  // The last object read at this level, when the names of its members all lie in the pool's
-  // chunk `chunk`: the names in the order met, their lengths, and their positions in name
-  // order. An object that names its members alike and in the same order, while that chunk is
-  // still the present one, shares those names and takes that order without a search.
+  // The last object read at this level, when the names of its members all lie in chunks that
+  // the pool holds open while the tree of pool generation `generation` is read: the names in
+  // the order met, their lengths, and their positions in name order. An object of that tree
+  // that names its members alike and in the same order shares those names and takes that order
+  // without a search.
   struct Shape {
     std::vector<const WCHAR*> names;
     std::vector<uint32_t> lengths;
     std::vector<uint32_t> positions;
-    uint64_t chunk = 0;
+    uint64_t generation = 0;
   } shape;
   bool following = false;  // every member so far is named as the shape's member in its place
 };
@@ -67,10 +68,42 @@ struct Reader::MemberList {
 // The entries of the arrays and objects being read, a list for each nesting level: an array or
 // object takes its entries in one piece when it ends.
 struct Reader::Lists {
+  // Lists beyond these are not kept for another reader.
+  static constexpr size_t keptLevels = 64;
+  static constexpr size_t keptMembers = MemberList::indexedFrom;
+
+  // Drops entries left over when memory ran out during a parse.
+  void forgetEntries()
+  {
+    for (auto& listed : elements) {
+      listed.clear();
+    }
+    for (auto& list : members) {
+      list.entries.clear();
+      list.order.clear();
+      list.index.clear();
+    }
+  }
+
+  bool worthKeeping() const
+  {
+    return elements.size() <= keptLevels && members.size() <= keptLevels &&
+           std::all_of(members.begin(), members.end(),
+                       [](const MemberList& list) { return list.entries.capacity() <= keptMembers; });
+  }
+
   std::deque<std::vector<Element>> elements;
   std::deque<MemberList> members;
   TreePool pool;
 };
+
+// Each caller makes a reader for one text: the lists of the last reader that a thread destroyed,
+// grown to the texts it read, serve the thread's next reader.
+std::unique_ptr<Reader::Lists>& Reader::spareLists()
+{
+  thread_local std::unique_ptr<Lists> spare;
+  return spare;
+}
 
 namespace {
 
@@ -116,11 +149,34 @@ auto& addEntry(List& entries, Value*& remembered, Args&&... args)
   return entries.back();
 }
 
+// Moves a long array's elements to room for at least twice as many, cut from the pool like the
+// rest of its tree; `remembered`, if it lies among them, follows them.
+void growInPool(EntryList<Element>& elements, TreePool& pool, Value*& remembered)
+{
+  const size_t position = remembered != nullptr ? positionIn(elements, remembered) : elements.size();
+  const size_t capacity = TreePool::usableBytes(elements.capacity() * 2 * sizeof(Element)) / sizeof(Element);
+  elements.moveToPiece(static_cast<Element*>(pool.allocate(capacity * sizeof(Element))), capacity);
+  if (position < elements.size()) {
+    remembered = &elements[position].value;
+  }
+}
+
 }  // namespace
 
-Reader::Reader() : lists_(std::make_unique<Lists>()) {}
+Reader::Reader() : lists_(std::move(spareLists()))
+{
+  if (lists_ == nullptr) {
+    lists_ = std::make_unique<Lists>();
+  }
+}
 
-Reader::~Reader() = default;
+Reader::~Reader()
+{
+  lists_->forgetEntries();
+  if (lists_->worthKeeping()) {
+    spareLists() = std::move(lists_);
+  }
+}
 
 bool Reader::parse(const std::u16string& document, Value& root, bool collectComments)
 {
@@ -139,17 +195,9 @@ bool Reader::parse(const WCHAR* begin, const WCHAR* end, Value& root, bool colle
   commentsBefore_.clear();
   errors_.clear();
   nodes_.clear();
-  for (auto& elements : lists_->elements) {
-    elements.clear();  // left over when memory ran out
-  }
-  for (auto& members : lists_->members) {
-    members.entries.clear();
-    members.order.clear();
-    members.index.clear();
-  }
+  lists_->forgetEntries();
   root = Value();
   nodes_.reserve(kListRoom);
-  memberName_.reserve(kListRoom * 2);
   nodes_.push_back(&root);
   // The tree's texts and containers are cut from the pool; its chunks belong to the tree alone
   // once the parse is over, however it ends.
@@ -247,7 +295,7 @@ bool Reader::readObject(const Token&, int depth)
   Value& object = currentValue();
   object = Value();  // the old content goes; the object is made when its members are known
   MemberList& list = listAt(lists_->members, depth);
-  list.following = pool_ != nullptr && !list.shape.names.empty() && list.shape.chunk == pool_->presentChunk();
+  list.following = pool_ != nullptr && !list.shape.names.empty() && list.shape.generation == pool_->generation();
   bool successful = readMembers(list, depth);
   // However the object ended, it keeps what was read, in name order. The reader forgets the
   // places of its members now; readValue remembers the object itself next.
@@ -281,7 +329,7 @@ bool Reader::readObject(const Token&, int depth)
   return successful;
 }
 
-// Only an object whose names all lie in the present chunk leaves its shape behind.
+// Only an object whose names all lie in chunks that the pool holds open leaves its shape behind.
 void Reader::rememberShape(MemberList& list)
 {
   MemberList::Shape& shape = list.shape;
@@ -291,7 +339,7 @@ void Reader::rememberShape(MemberList& list)
     return;
   }
   for (const Member& member : list.entries) {
-    if (!pool_->inPresentChunk(member.key.name())) {
+    if (!pool_->holdsOpen(member.key.name())) {
       shape.names.clear();
       shape.lengths.clear();
       return;
@@ -300,7 +348,7 @@ void Reader::rememberShape(MemberList& list)
     shape.lengths.push_back(static_cast<uint32_t>(std::char_traits<WCHAR>::length(member.key.name())));
   }
   shape.positions = list.positions;
-  shape.chunk = pool_->presentChunk();
+  shape.generation = pool_->generation();
 }
 
 // The members read so far follow the shape: their order is the shape's without the others.
@@ -317,26 +365,30 @@ void Reader::leaveShape(MemberList& list)
   }
 }
 
-const WCHAR* Reader::shapeName(const MemberList& list, const Token& token) const
+bool Reader::namedAsShape(const MemberList& list, const Token& token) const
 {
   const MemberList::Shape& shape = list.shape;
   const size_t at = list.entries.size();
-  if (token.escaped || at >= shape.names.size() || pool_->presentChunk() != shape.chunk) {
-    return nullptr;
+  if (token.escaped || at >= shape.names.size()) {
+    return false;
   }
   const WCHAR* raw = token.start + 1;
   const auto length = static_cast<size_t>(token.end - 1 - raw);
-  const WCHAR* name = shape.names[at];
-  if (length != shape.lengths[at] || !std::equal(raw, raw + length, name)) {
-    return nullptr;
-  }
-  return name;
+  return length == shape.lengths[at] && std::equal(raw, raw + length, shape.names[at]);
 }
 
-// Nothing is cut from the pool between finding the name and this, so its chunk is present.
-Value& Reader::sharedMember(MemberList& list, const WCHAR* name)
+// The name is shared where it lies in the chunk being cut; else it is copied there once, and
+// the shape keeps the copy for the objects that follow, so that a tree's names mostly lie in
+// the chunks of the values that they name.
+Value& Reader::sharedMember(MemberList& list)
 {
-  pool_->share();
+  const size_t at = list.entries.size();
+  const WCHAR*& name = list.shape.names[at];
+  if (pool_->inPresentChunk(name)) {
+    pool_->share();
+  } else {
+    name = copyText(name, list.shape.lengths[at]);
+  }
   return addEntry(list.entries, lastValue_, MemberKey(name, MemberKey::Pooled())).value;
 }
 
@@ -357,10 +409,10 @@ bool Reader::readMembers(MemberList& list, int depth)
       break;
     }
     // A member named as the shape's in its place shares that name; any other is decoded.
-    const WCHAR* shared = list.following ? shapeName(list, tokenName) : nullptr;
+    const bool shared = list.following && namedAsShape(list, tokenName);
     MemberKey name(0);
     size_t length = static_cast<size_t>(tokenName.end - tokenName.start) - 2;
-    if (shared == nullptr && !decodeName(tokenName, name, length)) {
+    if (!shared && !decodeName(tokenName, name, length)) {
       return recoverFromError(tokenObjectEnd);
     }
     lastNameEmpty = length == 0;
@@ -373,7 +425,7 @@ bool Reader::readMembers(MemberList& list, int depth)
       }
     }
     // A repeated name is read again into the member it named before.
-    nodes_.push_back(shared != nullptr ? &sharedMember(list, shared) : &memberNamed(list, name, length));
+    nodes_.push_back(shared ? &sharedMember(list) : &memberNamed(list, name, length));
     bool ok = readValue(depth + 1);
     nodes_.pop_back();
     if (!ok) {
@@ -551,6 +603,9 @@ bool Reader::readElements(std::vector<Element>& listed, Value& array, int depth)
   }
   EntryList<Element>& elements = array.value_.array_->denseElements();
   for (;;) {
+    if (pool_ != nullptr && elements.size() == elements.capacity()) {
+      growInPool(elements, *pool_, lastValue_);
+    }
     const int next = readElement(elements, depth);
     if (next <= 0) {
       return next == 0;

@@ -1,20 +1,22 @@
-// Chunks count the pieces cut from them that are still held. While the pool cuts from a chunk
-// its count carries a large bias instead of one increment per piece; handing the chunk on
-// takes the bias off less the pieces cut, and whoever brings the count to zero frees it.
+// Chunks count the holders of the pieces cut from them. While the pool holds a chunk open its
+// count carries a large bias, and the holders it gives (pieces cut, pieces shared) are counted
+// beside it without an atomic step; finishing takes the bias off less those holders, and
+// whoever brings the count to zero gives the chunk's block back.
 #include "tree_pool.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <new>
+
+#include "spare_blocks.h"
 
 namespace Json {
 
 namespace {
 
-constexpr uint32_t kBias = 1u << 30;
+constexpr uint64_t kBias = uint64_t{1} << 62;
 constexpr size_t kFirstChunkBytes = 8 << 10;
 constexpr size_t kLargestChunkBytes = 64 << 10;
+constexpr size_t kLargestPiece = kFirstChunkBytes / 2;  // header included; larger ones get a chunk of their own
 constexpr size_t kAlignment = 8;
 
 size_t roundUp(size_t bytes)
@@ -24,83 +26,74 @@ size_t roundUp(size_t bytes)
 
 }  // namespace
 
-struct TreePool::Chunk {
-  explicit Chunk(size_t size) : bytes(static_cast<uint32_t>(std::min<size_t>(size, UINT32_MAX))) {}
-
-  std::atomic<uint32_t> held{kBias};
-  uint32_t bytes;  // of the whole block, header included (at most what fits)
-};
-
 // Each piece is preceded by its chunk's address.
 constexpr size_t kPieceHeader = sizeof(void*);
 static_assert(sizeof(void*) % kAlignment == 0);
 
-TreePool::Chunk* TreePool::makeChunk(size_t bytes)
+TreePool::Chunk* TreePool::makeChunk(size_t bytes, uint64_t holders)
 {
-  void* block = std::malloc(bytes);
-  if (block == nullptr) {
-    throw std::bad_alloc();
-  }
-  return new (block) Chunk(bytes);
+  static_assert(sizeof(Chunk) % kAlignment == 0);
+  return new (takeBlock(bytes)) Chunk(blockSizeFor(bytes), holders);
 }
 
-void TreePool::retire(Chunk* chunk, uint32_t pieces) noexcept
+void TreePool::openChunk()
 {
-  drop(chunk, kBias - pieces);
+  chunkBytes_ = chunkBytes_ == 0 ? kFirstChunkBytes : std::min(chunkBytes_ * 2, kLargestChunkBytes);
+  Chunk* chunk = makeChunk(chunkBytes_, kBias);
+  chunk->openIn = this;
+  chunk->nextOpen = open_;
+  open_ = chunk_ = chunk;
+  next_ = reinterpret_cast<char*>(chunk + 1);
+  end_ = reinterpret_cast<char*>(chunk) + chunk->bytes;
 }
 
 void* TreePool::allocate(size_t bytes)
 {
   const size_t need = kPieceHeader + roundUp(bytes);
-  char* at = nullptr;
-  if (need <= static_cast<size_t>(end_ - next_)) {
-    at = next_;
-    next_ += need;
-    ++pieces_;
-    *reinterpret_cast<Chunk**>(at) = chunk_;
-  } else if (need > kFirstChunkBytes / 2) {
-    // A large piece gets a chunk of its own, and the present chunk goes on being cut.
-    Chunk* own = makeChunk(sizeof(Chunk) + need);
-    at = reinterpret_cast<char*>(own + 1);
+  if (need > kLargestPiece) {
+    // A large piece gets a chunk of its own that the piece alone holds, and the present chunk
+    // goes on being cut.
+    Chunk* own = makeChunk(sizeof(Chunk) + need, 1);
+    char* at = reinterpret_cast<char*>(own + 1);
     *reinterpret_cast<Chunk**>(at) = own;
-    retire(own, 1);
-  } else {
-    if (chunk_ != nullptr) {
-      retire(chunk_, pieces_);
-      chunk_ = nullptr;
-      next_ = end_ = nullptr;
-      ++presentChunk_;
-    }
-    chunkBytes_ = chunkBytes_ == 0 ? kFirstChunkBytes : std::min(chunkBytes_ * 2, kLargestChunkBytes);
-    chunk_ = makeChunk(chunkBytes_);
-    ++presentChunk_;
-    next_ = reinterpret_cast<char*>(chunk_ + 1);
-    end_ = reinterpret_cast<char*>(chunk_) + chunkBytes_;
-    at = next_;
-    next_ += need;
-    pieces_ = 1;
-    *reinterpret_cast<Chunk**>(at) = chunk_;
+    return at + kPieceHeader;
   }
+  if (need > static_cast<size_t>(end_ - next_)) {
+    openChunk();
+  }
+  char* at = next_;
+  next_ += need;
+  ++chunk_->given;
+  *reinterpret_cast<Chunk**>(at) = chunk_;
   return at + kPieceHeader;
+}
+
+size_t TreePool::usableBytes(size_t bytes)
+{
+  const size_t need = kPieceHeader + roundUp(bytes);
+  return need > kLargestPiece ? blockSizeFor(sizeof(Chunk) + need) - sizeof(Chunk) - kPieceHeader : roundUp(bytes);
 }
 
 void TreePool::finish()
 {
-  if (chunk_ != nullptr) {
-    retire(chunk_, pieces_);
-    chunk_ = nullptr;
-    next_ = end_ = nullptr;
-    pieces_ = 0;
-    ++presentChunk_;
+  for (Chunk* chunk = open_; chunk != nullptr;) {
+    Chunk* next = chunk->nextOpen;
+    chunk->openIn = nullptr;
+    drop(chunk, kBias - chunk->given);
+    chunk = next;
   }
+  open_ = chunk_ = nullptr;
+  next_ = end_ = nullptr;
   chunkBytes_ = 0;
+  ++generation_;
 }
 
-void TreePool::drop(Chunk* chunk, uint32_t pieces) noexcept
+void TreePool::drop(Chunk* chunk, uint64_t pieces) noexcept
 {
   if (chunk->held.fetch_sub(pieces, std::memory_order_acq_rel) == pieces) {
+    const size_t bytes = chunk->bytes;
     chunk->~Chunk();
-    std::free(chunk);
+    giveBlock(chunk, bytes);
   }
 }
 

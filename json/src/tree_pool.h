@@ -1,9 +1,12 @@
 // Storage for the texts and containers of a tree that the reader makes, cut in pieces from large
 // chunks instead of one heap block each. Every piece remembers its chunk, and a chunk goes back
 // to the heap when the last piece cut from it is released, on whatever thread: the values of a
-// tree still live and die one by one.
+// tree still live and die one by one. The pool holds every chunk it cuts open until it finishes
+// the tree: none goes before, whatever is released meanwhile, so the reader may go back to the
+// names it cut earlier.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,7 +19,16 @@ class ValueAllocator;
 bool defaultAllocatorInUse();
 
 class TreePool {
-  struct Chunk;
+  // The header of a chunk's block.
+  struct Chunk {
+    Chunk(size_t size, uint64_t holders) : held(holders), bytes(size) {}
+
+    std::atomic<uint64_t> held;
+    size_t bytes;  // of the whole block, header included
+    uint64_t given = 0;  // holders given while the pool holds it open
+    const TreePool* openIn = nullptr;
+    Chunk* nextOpen = nullptr;
+  };
 
 public:
   TreePool() = default;
@@ -26,22 +38,29 @@ public:
 
   // A piece of `bytes`, aligned for any value; throws std::bad_alloc.
   void* allocate(size_t bytes);
-  // Gives up the pool's hold on its chunk: from then on the pieces alone keep it. The next
+  // The bytes that a piece asked for with `bytes` could use: a large piece gets a block of a
+  // size class to itself, and may fill it.
+  static size_t usableBytes(size_t bytes);
+  // Gives up the pool's hold on its chunks: from then on the pieces alone keep them. The next
   // allocation starts a chunk of the first size again.
   void finish();
 
-  // A number that changes whenever the chunk being cut does: a piece cut while it had a
-  // value lies in the present chunk for as long as it keeps that value.
-  uint64_t presentChunk() const { return presentChunk_; }
-  // Whether a piece lies in the present chunk (a large one gets a chunk of its own).
+  // A number that changes whenever the pool finishes: a piece cut while it had a value lies in
+  // a chunk that the pool holds open for as long as it keeps that value, unless it is a large
+  // piece, which always gets a chunk of its own that the pool does not hold.
+  uint64_t generation() const { return generation_; }
+  // Whether a piece cut since the last finish lies in a chunk that the pool holds open: whether
+  // it is not a large piece.
+  bool holdsOpen(const void* piece) const { return chunkOf(piece)->openIn == this; }
+  // Whether a piece lies in the chunk being cut.
   bool inPresentChunk(const void* piece) const
   {
     const auto at = reinterpret_cast<uintptr_t>(piece);
     return at > reinterpret_cast<uintptr_t>(chunk_) && at < reinterpret_cast<uintptr_t>(end_);
   }
-  // Gives a piece of the present chunk (cut while presentChunk() had its present value) one
-  // more holder: it is then released once more before its chunk goes.
-  void share() { ++pieces_; }
+  // Gives a piece of the chunk being cut one more holder: it is then released once more before
+  // its chunk goes.
+  void share() { ++chunk_->given; }
 
   // Releases a piece that allocate() made.
   static void release(void* piece) noexcept;
@@ -77,21 +96,25 @@ public:
     bool outermost_;
     Chunk* chunk_ = nullptr;
     uintptr_t chunkEnd_ = 0;  // past the end of chunk_'s block
-    uint32_t count_ = 0;
+    uint64_t count_ = 0;
   };
 
 private:
-  static Chunk* chunkOf(void* piece) { return *reinterpret_cast<Chunk**>(static_cast<char*>(piece) - sizeof(Chunk*)); }
-  static Chunk* makeChunk(size_t bytes);
-  static void retire(Chunk* chunk, uint32_t pieces) noexcept;
-  static void drop(Chunk* chunk, uint32_t pieces) noexcept;
+  static Chunk* chunkOf(const void* piece)
+  {
+    return *reinterpret_cast<Chunk* const*>(static_cast<const char*>(piece) - sizeof(Chunk*));
+  }
+  static Chunk* makeChunk(size_t bytes, uint64_t holders);
+  static void drop(Chunk* chunk, uint64_t pieces) noexcept;
+  // Opens a chunk of the next size to cut from.
+  void openChunk();
 
-  Chunk* chunk_ = nullptr;
+  Chunk* chunk_ = nullptr;  // the one being cut
+  Chunk* open_ = nullptr;   // every chunk held open, chained from the latest
   char* next_ = nullptr;
   char* end_ = nullptr;
-  uint32_t pieces_ = 0;  // holders of the pieces cut from chunk_ so far
-  uint64_t presentChunk_ = 0;
-  size_t chunkBytes_ = 0;  // of the next chunk
+  uint64_t generation_ = 0;
+  size_t chunkBytes_ = 0;  // of the latest chunk
 };
 
 }  // namespace Json

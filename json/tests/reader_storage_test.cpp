@@ -58,6 +58,58 @@ TEST(JsonReaderStorage, PartsOfATreeOutliveTheReaderAndDieOnAnyThread)
   EXPECT_EQ(Json::FastWriter().write(again), written);
 }
 
+// Readers made one after another on a thread take over what the last one kept; each reads its own
+// text, also once the trees before are gone and their storage was kept for it, or released.
+TEST(JsonReaderStorage, ReadersOneAfterAnotherReadTheirOwnText)
+{
+  const std::u16string texts[] = {records(700), u"[" + records(5) + u"," + records(900) + u"]"};
+  Value first;
+  ASSERT_TRUE(Reader().parse(texts[0], first, false));
+  for (int round = 0; round < 4; ++round) {
+    if (round == 2) {
+      first = Value();  // its storage is kept for the trees read next
+    }
+    if (round == 3) {
+      Json::releaseKeptTreeStorage();
+    }
+    Value root;
+    ASSERT_TRUE(Reader().parse(texts[round % 2], root, false)) << round;
+    const Value& list = round % 2 == 0 ? root[u"list"] : root[1][u"list"];
+    ASSERT_EQ(list.size(), round % 2 == 0 ? 700u : 900u) << round;
+    for (Json::UInt i = 0; i < list.size(); i += 7) {
+      const std::u16string n(1, static_cast<char16_t>(u'a' + i % 26));
+      ASSERT_EQ(list[i][u"name"].asString(), u"名字 " + n) << round << " " << i;
+      ASSERT_EQ(list[i][u"memo"].asString(), u"a\"b " + n) << round << " " << i;
+      ASSERT_EQ(list[i][u"tags"][1].asString(), u"y") << round << " " << i;
+    }
+  }
+}
+
+// A long array grows in its tree's storage while it is read; afterwards it grows, shrinks, takes
+// gaps and is copied as any other.
+TEST(JsonReaderStorage, ALongArrayReadChangesAsAnyOther)
+{
+  std::u16string text = u"[";
+  for (int i = 0; i < 5000; ++i) {
+    text += (i == 0 ? u"" : u",") + std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
+  }
+  Value root;
+  ASSERT_TRUE(Reader().parse(text + u"]", root, false));
+  ASSERT_EQ(root.size(), 5000u);
+  for (int i = 0; i < 3000; ++i) {
+    root.append(Value(u"more"));
+  }
+  EXPECT_EQ(root[4999].asInt(), 9);
+  EXPECT_EQ(root[7999].asString(), u"more");
+  root.resize(4000);
+  root[9000] = Value(true);
+  const Value copy = root;
+  EXPECT_EQ(copy.size(), 9001u);
+  EXPECT_EQ(copy[3998].asInt(), 8);
+  EXPECT_TRUE(copy[9000].asBool());
+  EXPECT_TRUE(copy[5000].isNull());
+}
+
 TEST(JsonReaderStorage, ACallersAllocatorSeesEveryTextAndName)
 {
   struct Counting : Json::ValueAllocator {

@@ -68,13 +68,15 @@ private:
   bool readObject(const Token& token, int depth);
   struct MemberList;
   struct Lists;
+  // The lists that the thread's next reader takes over.
+  static std::unique_ptr<Lists>& spareLists();
   bool readMembers(MemberList& list, int depth);
   // The member of the key's name; when new it is added with the key, a shared key copied.
   Value& memberNamed(MemberList& list, MemberKey& key, size_t length);
-  // The shape's name for the member that a name token adds, when it is that name; else null.
-  const WCHAR* shapeName(const MemberList& list, const Token& token) const;
-  // Adds a member that shares the shape's name.
-  Value& sharedMember(MemberList& list, const WCHAR* name);
+  // Whether a name token names the member that it adds as the shape's member in its place.
+  bool namedAsShape(const MemberList& list, const Token& token) const;
+  // Adds a member with the shape's name in its place.
+  Value& sharedMember(MemberList& list);
   void leaveShape(MemberList& list);
   // Keeps the names and order of the object just read for the next object at its level.
   void rememberShape(MemberList& list);
@@ -155,5 +157,10 @@ private:
   std::u16string memberName_;
   bool collectComments_ = false;
 };
+
+// The storage of a tree that a reader made is kept when the tree is freed, up to a bound, for the
+// trees read next: the heap would hand it back to the system, and take it again with a fault on
+// every page. This gives what is kept back to the heap.
+void releaseKeptTreeStorage();
 
 }  // namespace Json
