@@ -26,7 +26,10 @@ void writeValue(TextSink& out, const Value& value, bool yamlCompatible)
           continue;
         }
         for (; next < index; ++next) {
-          out += next == 0 ? u"null" : u",null";
+          if (next != 0) {
+            out.push_back(u',');
+          }
+          out.append(u"null", 4);
         }
         if (next != 0) {
           out.push_back(u',');
