@@ -149,8 +149,12 @@ void registerAll()
     registerOn(kind.name, kind.benchmark, "1MB", [] { return std::cref(mixed(1 << 20)); }, 1);
   }
   for (const Sized& size : kSizes) {
-    if (size.bytes != (1 << 20)) {
-      registerOn("parseOurs", parseOurs, size.name, [bytes = size.bytes] { return std::cref(mixed(bytes)); },
+    if (size.bytes == (1 << 20)) {
+      continue;
+    }
+    const std::pair<const char*, Benchmark> readers[] = {{"parseOurs", parseOurs}, {"parseRapid", parseRapid}};
+    for (const auto& [name, benchmark] : readers) {
+      registerOn(name, benchmark, size.name, [bytes = size.bytes] { return std::cref(mixed(bytes)); },
                  size.bytes > (1 << 20) ? 3 : 0);
     }
   }
@@ -218,20 +222,34 @@ void printMemory(const goal_report::Reporter& reporter)
 
 void printScaling(const goal_report::Reporter& reporter)
 {
-  std::printf("\n%-24s %12s\n", "reader time per KB", "us per KB");
-  double least = 0, most = 0;
+  // RapidJSON's time per KB over the same documents, beside ours: how much of the spread the
+  // machine's memory gives every reader alike.
+  std::printf("\n%-24s %12s %12s\n", "reader time per KB", "us per KB", "rapid");
+  struct Spread {
+    double least = 0, most = 0;
+    void add(double perKb)
+    {
+      if (perKb > 0) {
+        least = least == 0 ? perKb : std::min(least, perKb);
+        most = std::max(most, perKb);
+      }
+    }
+    double ratio() const { return least > 0 ? most / least : 0; }
+  } ours, rapid;
   for (const Sized& size : kSizes) {
-    double seconds = reporter.Seconds(std::string("parseOurs/") + size.name);
-    if (seconds == 0) {
+    double kb = static_cast<double>(mixed(size.bytes).utf8.size()) / 1024;
+    double oursPerKb = reporter.Seconds(std::string("parseOurs/") + size.name) * 1e6 / kb;
+    double rapidPerKb = reporter.Seconds(std::string("parseRapid/") + size.name) * 1e6 / kb;
+    if (oursPerKb == 0) {
       continue;
     }
-    double perKb = seconds * 1e6 / (static_cast<double>(mixed(size.bytes).utf8.size()) / 1024);
-    least = least == 0 ? perKb : std::min(least, perKb);
-    most = std::max(most, perKb);
-    std::printf("%-24s %12.3f\n", size.name, perKb);
+    ours.add(oursPerKb);
+    rapid.add(rapidPerKb);
+    std::printf("%-24s %12.3f %12.3f\n", size.name, oursPerKb, rapidPerKb);
   }
-  if (least > 0) {
-    std::printf("%-24s %12.2f  most / least <= 1.20  %s\n", "spread", most / least, most / least <= 1.2 ? "met" : "MISSED");
+  if (ours.ratio() > 0) {
+    std::printf("%-24s %12.2f %12.2f  most / least <= 1.20  %s\n", "spread", ours.ratio(), rapid.ratio(),
+                ours.ratio() <= 1.2 ? "met" : "MISSED");
   }
 }
 
