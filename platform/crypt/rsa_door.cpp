@@ -12,7 +12,7 @@ namespace {
 
 using crypt_rsa::Calls;
 
-device::LayerModuleOf<Calls> rsa(KV_RSA_MODULE, KV_RSA_ENTRY, [](const char* reason) {
+constinit device::LayerModuleOf<Calls> rsa(KV_RSA_MODULE, KV_RSA_ENTRY, [](const char* reason) {
   std::fprintf(stderr, "crypt: no RSA keys (%s)\n", reason);
 });
 

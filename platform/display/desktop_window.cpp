@@ -12,7 +12,7 @@
 namespace {
 
 // Loaded by the first window asked for; its exit handler closes the window.
-device::LayerModuleOf<display::SdlCalls> sdl(KV_SDL_MODULE, KV_SDL_ENTRY, [](const char* reason) {
+constinit device::LayerModuleOf<display::SdlCalls> sdl(KV_SDL_MODULE, KV_SDL_ENTRY, [](const char* reason) {
   std::fprintf(stderr, "display: no desktop window (%s); the device runs headless\n", reason);
 });
 

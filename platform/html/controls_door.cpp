@@ -17,7 +17,7 @@ namespace {
 
 using kv::html::Calls;
 
-device::LayerModuleOf<Calls> controls(KV_HTML_MODULE, KV_HTML_ENTRY, [](const char* reason) {
+constinit device::LayerModuleOf<Calls> controls(KV_HTML_MODULE, KV_HTML_ENTRY, [](const char* reason) {
   std::fprintf(stderr, "html: no HTML controls (%s)\n", reason);
 });
 

@@ -13,7 +13,7 @@ namespace {
 
 using inet::curl::Calls;
 
-device::LayerModuleOf<Calls> curl(KV_CURL_MODULE, KV_CURL_ENTRY, [](const char* reason) {
+constinit device::LayerModuleOf<Calls> curl(KV_CURL_MODULE, KV_CURL_ENTRY, [](const char* reason) {
   std::fprintf(stderr, "inet: no HTTP (%s)\n", reason);
 });
 

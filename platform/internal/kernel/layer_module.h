@@ -16,8 +16,9 @@ class LayerModule {
   using FailureReport = void (*)(const char* reason);
 
   // The module fileName with its entry point entry, looked for in the folder of the library
-  // that holds this object: a LayerModule is a static object of the piece's own library.
-  LayerModule(const char* fileName, const char* entry, FailureReport failure)
+  // that holds this object: a LayerModule is a constinit static object of the piece's own
+  // library, ready before any static initializer might make a call.
+  constexpr LayerModule(const char* fileName, const char* entry, FailureReport failure)
       : fileName_(fileName), entry_(entry), failure_(failure)
   {
   }
@@ -41,7 +42,7 @@ class LayerModule {
 template <class Calls>
 class LayerModuleOf {
  public:
-  LayerModuleOf(const char* fileName, const char* entry, LayerModule::FailureReport failure)
+  constexpr LayerModuleOf(const char* fileName, const char* entry, LayerModule::FailureReport failure)
       : module_(fileName, entry, failure)
   {
   }
