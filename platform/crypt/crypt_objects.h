@@ -1,8 +1,7 @@
-// The provider contexts and keys of this process. They live in the process's handle table, and
-// only their own calls (CryptReleaseContext, CryptDestroyKey) close them.
+// The provider contexts and keys of this process (the keys are the RSA module's, key.cpp). They
+// live in the process's handle table, and only their own calls (CryptReleaseContext,
+// CryptDestroyKey) close them.
 #pragma once
-
-#include <openssl/evp.h>
 
 #include <memory>
 
@@ -12,17 +11,6 @@ namespace crypt_internal {
 
 struct ProviderContext : kernel::Object {
   bool ClosedByCloseHandle() const override { return false; }
-};
-
-// An imported RSA public key.
-struct RsaKey : kernel::Object {
-  explicit RsaKey(EVP_PKEY* key) : pkey(key) {}
-  ~RsaKey() override { EVP_PKEY_free(pkey); }
-  RsaKey(const RsaKey&) = delete;
-  RsaKey& operator=(const RsaKey&) = delete;
-  bool ClosedByCloseHandle() const override { return false; }
-
-  EVP_PKEY* pkey;
 };
 
 // The object behind a handle when it is a T, else null.

@@ -1,6 +1,7 @@
 #include "crypt/key.h"
 
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
@@ -12,11 +13,22 @@
 #include "base/lasterror.h"
 #include "crypt/errors.h"
 #include "crypt_objects.h"
+#include "rsa_module.h"
 
 using crypt_internal::ProviderContext;
-using crypt_internal::RsaKey;
 
 namespace {
+
+// An imported RSA public key.
+struct RsaKey : kernel::Object {
+  explicit RsaKey(EVP_PKEY* key) : pkey(key) {}
+  ~RsaKey() override { EVP_PKEY_free(pkey); }
+  RsaKey(const RsaKey&) = delete;
+  RsaKey& operator=(const RsaKey&) = delete;
+  bool ClosedByCloseHandle() const override { return false; }
+
+  EVP_PKEY* pkey;
+};
 
 constexpr size_t kPkcs1Overhead = 11;
 
@@ -39,6 +51,8 @@ class SecretBuffer {
 };
 
 }  // namespace
+
+namespace crypt_rsa {
 
 BOOL CryptImportPublicKeyInfoEx(HCRYPTPROV hCryptProv, DWORD dwCertEncodingType, PCERT_PUBLIC_KEY_INFO pInfo,
                                 ALG_ID aiKeyAlg, DWORD dwFlags, void* pvAuxInfo, HCRYPTKEY* phKey) {
@@ -107,3 +121,5 @@ BOOL CryptDestroyKey(HCRYPTKEY hKey) {
   if (!crypt_internal::Remove<RsaKey>(hKey)) return Fail(NTE_BAD_KEY);
   return TRUE;
 }
+
+}  // namespace crypt_rsa

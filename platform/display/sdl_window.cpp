@@ -250,9 +250,9 @@ WindowThread& Current()
   return *current;
 }
 
-}  // namespace
+void CloseDesktopWindow();
 
-bool kv_sdl_open_desktop_window()
+bool OpenDesktopWindow()
 {
   WindowThread& current = Current();
   std::lock_guard<std::mutex> held(current.lock);
@@ -281,11 +281,11 @@ bool kv_sdl_open_desktop_window()
   // Registered once the window is open, so it runs before the exit handlers of everything the
   // window uses.
   static std::once_flag handler;
-  std::call_once(handler, [] { std::atexit(kv_sdl_close_desktop_window); });
+  std::call_once(handler, [] { std::atexit(CloseDesktopWindow); });
   return true;
 }
 
-void kv_sdl_close_desktop_window()
+void CloseDesktopWindow()
 {
   WindowThread& current = Current();
   std::lock_guard<std::mutex> held(current.lock);
@@ -294,4 +294,12 @@ void kv_sdl_close_desktop_window()
   current.stop = true;
   DesktopWindow::Wake();
   current.thread.join();
+}
+
+}  // namespace
+
+const void* kv_sdl_calls()
+{
+  static constexpr display::SdlCalls calls{OpenDesktopWindow, CloseDesktopWindow};
+  return &calls;
 }

@@ -2,6 +2,7 @@
 #include "base/errors.h"
 #include "base/lasterror.h"
 #include "cookie_jar.h"
+#include "curl_module.h"
 #include "inet/cookie.h"
 #include "kernel/device_root.h"
 #include "url_text.h"
@@ -18,6 +19,8 @@ std::optional<inet::UrlParts> CookieUrl(LPCWSTR url)
 }
 
 }  // namespace
+
+namespace inet::curl {
 
 BOOL InternetGetCookieW(LPCWSTR lpszUrl, LPCWSTR, LPWSTR lpszCookieData, LPDWORD lpdwSize)
 {
@@ -61,3 +64,5 @@ BOOL InternetSetCookieW(LPCWSTR lpszUrl, LPCWSTR lpszCookieName, LPCWSTR lpszCoo
   }
   return TRUE;
 }
+
+}  // namespace inet::curl

@@ -1,6 +1,7 @@
 // Opening, sending and reading HTTP requests.
 #include "base/errors.h"
 #include "base/lasterror.h"
+#include "curl_module.h"
 #include "inet/http_request.h"
 #include "internet_object.h"
 #include "kernel/device_root.h"
@@ -75,6 +76,8 @@ BOOL Send(HINTERNET hRequest, std::optional<std::string> headers, LPVOID lpOptio
 
 }  // namespace
 
+namespace inet::curl {
+
 HINTERNET HttpOpenRequestW(HINTERNET hConnect, LPCWSTR lpszVerb, LPCWSTR lpszObjectName, LPCWSTR lpszVersion,
                            LPCWSTR lpszReferrer, LPCWSTR* lplpszAcceptTypes, DWORD dwFlags, DWORD_PTR dwContext)
 {
@@ -143,3 +146,5 @@ BOOL InternetReadFileExA(HINTERNET hFile, LPINTERNET_BUFFERSA lpBuffersOut, DWOR
   }
   return request->Read(*lpBuffersOut);
 }
+
+}  // namespace inet::curl

@@ -1,6 +1,7 @@
 // The root handle, connections, options and closing.
 #include "base/errors.h"
 #include "base/lasterror.h"
+#include "curl_module.h"
 #include "inet/http_request.h"
 #include "inet/internet.h"
 #include "internet_object.h"
@@ -46,6 +47,8 @@ std::optional<std::string> ServerFrom(LPCWSTR text)
 }
 
 }  // namespace
+
+namespace inet::curl {
 
 HINTERNET InternetOpenW(LPCWSTR lpszAgent, DWORD dwAccessType, LPCWSTR lpszProxy, LPCWSTR lpszProxyBypass,
                         DWORD dwFlags)
@@ -146,3 +149,5 @@ BOOL InternetCloseHandle(HINTERNET hInternet)
   object->Close();
   return TRUE;
 }
+
+}  // namespace inet::curl

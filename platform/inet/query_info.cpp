@@ -1,6 +1,7 @@
 // HttpQueryInfoW: the reply's status and headers.
 #include "base/errors.h"
 #include "base/lasterror.h"
+#include "curl_module.h"
 #include "inet/http_request.h"
 #include "kernel/device_root.h"
 #include "request.h"
@@ -73,6 +74,8 @@ std::optional<std::string> Value(const inet::ExchangeReply& reply, DWORD level, 
 
 }  // namespace
 
+namespace inet::curl {
+
 BOOL HttpQueryInfoW(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer, LPDWORD lpdwBufferLength, LPDWORD lpdwIndex)
 {
   std::shared_ptr<inet::Request> request = inet::LookupInternet<inet::Request>(hRequest);
@@ -124,3 +127,5 @@ BOOL HttpQueryInfoW(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer, LPDW
   }
   return TRUE;
 }
+
+}  // namespace inet::curl

@@ -5,6 +5,7 @@
 #include "base/errors.h"
 #include "base/lasterror.h"
 #include "curl_errors.h"
+#include "curl_module.h"
 #include "http_exchange.h"
 #include "kernel/device_root.h"
 #include "kernel/host_error.h"
@@ -222,6 +223,8 @@ HRESULT Download(const std::string& url, const std::string& target, LPCWSTR devi
 
 }  // namespace
 
+namespace inet::curl {
+
 HRESULT URLDownloadToFileW(LPUNKNOWN, LPCWSTR szURL, LPCWSTR szFileName, DWORD dwReserved, LPBINDSTATUSCALLBACK lpfnCB)
 {
   if (!szURL || !szFileName || dwReserved != 0) {
@@ -253,3 +256,5 @@ HRESULT URLDownloadToFileW(LPUNKNOWN, LPCWSTR szURL, LPCWSTR szFileName, DWORD d
   binding->Release();
   return result;
 }
+
+}  // namespace inet::curl

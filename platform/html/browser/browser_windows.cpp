@@ -3,6 +3,7 @@
 #include "atl/com_ptr.h"
 #include "browser.h"
 #include "browser_windows.h"
+#include "html/controls_module.h"
 
 namespace kv::html {
 namespace {
@@ -29,6 +30,8 @@ bool IsHost(HWND hwnd)
   GetClassNameW(hwnd, name, 32);
   return SameText(name, BROWSER_HOST_CLASS) || SameText(name, BROWSER_HOST_LICENSED_CLASS);
 }
+
+}  // namespace
 
 LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -91,35 +94,17 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return browser->ViewMessage(hwnd, message, wParam, lParam);
 }
 
-bool Register(LPCWSTR name, WNDPROC proc)
-{
-  WNDCLASSW wc{};
-  wc.style = CS_GLOBALCLASS;
-  wc.lpfnWndProc = proc;
-  wc.cbWndExtra = static_cast<int>(sizeof(Browser*));
-  wc.lpszClassName = name;
-  return RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
-}  // namespace
-}  // namespace kv::html
-
-BOOL AtlAxWinInit()
-{
-  using namespace kv::html;
-  return Register(BROWSER_HOST_CLASS, HostProc) && Register(BROWSER_HOST_LICENSED_CLASS, HostProc) &&
-         Register(kControlClass, ControlProc) && Register(kViewClass, ViewProc);
-}
-
 HRESULT AtlAxGetControl(HWND h, IUnknown** pp)
 {
   if (!pp)
     return E_POINTER;
   *pp = nullptr;
-  if (!IsWindow(h) || !kv::html::IsHost(h))
+  if (!IsWindow(h) || !IsHost(h))
     return E_FAIL;
-  kv::html::Browser* browser = kv::html::BrowserOf(h);
+  Browser* browser = BrowserOf(h);
   if (!browser)
     return E_FAIL;
   return browser->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pp));
 }
+
+}  // namespace kv::html

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "html/controls_module.h"
 #include "html/html_viewer.h"
 #include "html/view/stylus_press.h"
 #include "html_view.h"
@@ -151,7 +152,9 @@ LRESULT Handle(HWND hwnd, Viewer& viewer, UINT message, WPARAM wParam, LPARAM lP
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+}  // namespace
+
+LRESULT CALLBACK kv::html::ViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (message == WM_NCCREATE)
     SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new Viewer(hwnd)));
@@ -164,17 +167,4 @@ LRESULT CALLBACK ViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
   return Handle(hwnd, *viewer, message, wParam, lParam);
-}
-
-}  // namespace
-
-BOOL InitHTMLControl(HINSTANCE instance)
-{
-  WNDCLASSW wc{};
-  wc.style = CS_GLOBALCLASS;
-  wc.lpfnWndProc = ViewerProc;
-  wc.cbWndExtra = static_cast<int>(sizeof(Viewer*));
-  wc.hInstance = instance;
-  wc.lpszClassName = DISPLAYCLASS;
-  return RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
