@@ -358,7 +358,9 @@ TEST_F(TradePayTest, AnotherOperationsNotificationDuringTheWaitChangesNothing)
   HWND edit = Item(IDC_TRADEPAY_PASSWORD);
   ui.Invoke([&] { SetFocus(edit); });
   ASSERT_TRUE(kvtest::TypeText(Wide(kPassword)));
-  ASSERT_TRUE(kvtest::TapWindow(Item(IDC_TRADEPAY_PAY)));
+  // The pay key's command, not a tap: a tap runs until idle, which the wait box's running strip
+  // never leaves while the reply is held back.
+  ui.Invoke([&] { PostMessageW(dialog->m_hWnd, WM_COMMAND, IDC_TRADEPAY_PAY, 0); });
   ASSERT_TRUE(gateway.waitForRequest("tradePay"));
   // The unread count (code 32) reaches every listener while the payment waits, from the
   // network worker's side as a command notifies.
