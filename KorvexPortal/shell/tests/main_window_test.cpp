@@ -15,8 +15,11 @@ class MainWindowTest : public ShellTest {
  protected:
   void TearDown() override
   {
-    if (running && mainWindow)
-      PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+    // The run writes its result into this object, so it is ended (as the installer ends it,
+    // without a question) before the object goes.
+    if (running && IsWindow(login))
+      PostMessageW(login, WM_COMMAND, ID_KV_EXIT, static_cast<LPARAM>(-1));
+    EXPECT_TRUE(kvtest::RunUntil([this] { return !running; }));
     ShellTest::TearDown();
   }
 
