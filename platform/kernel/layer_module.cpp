@@ -8,7 +8,7 @@ namespace device {
 namespace {
 
 // The folder of the library that holds address, with its final slash; empty when unknown.
-std::string FolderOf(const void* address)
+std::string LibraryFolderOf(const void* address)
 {
   Dl_info info{};
   if (!dladdr(address, &info) || !info.dli_fname)
@@ -22,7 +22,7 @@ std::string FolderOf(const void* address)
 const void* LayerModule::Load()
 {
   std::call_once(once_, [this] {
-    std::string path = FolderOf(this) + fileName_;
+    std::string path = LibraryFolderOf(this) + fileName_;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     auto entry = handle ? reinterpret_cast<const void* (*)()>(dlsym(handle, entry_)) : nullptr;
     const void* table = entry ? entry() : nullptr;
