@@ -44,7 +44,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
   korvexdrive::ClientDriver driver;
   if (!driver.Start(instance))
     return 1;
-  if (!driver.WaitForShown([](CKorvexPortalShellApp& app) { return app.GetLoginDialog(); }))
+  // Waits on the client's threads coming to rest rather than polling on a period, so that the
+  // moment taken is the login's own and not the next poll's.
+  if (!kvtest::RunUntil([&] {
+        HWND login = driver.WindowOf([](CKorvexPortalShellApp& app) { return app.GetLoginDialog(); });
+        return login && IsWindowVisible(login) && !driver.BoxShown();
+      }))
     return 1;
   double loginShown = since();
   std::printf("login %.1f\n", loginShown);

@@ -75,11 +75,12 @@ std::vector<std::u16string_view> SplitDevicePath(std::u16string_view path)
   return parts;
 }
 
-// The name of the entry in folder that matches name: the exact name first, else one that
-// differs only in case. Empty when there is none.
-std::string FindEntry(const std::string& folder, std::u16string_view name, const std::string& hostName)
+// The name of the entry in folder that matches name, the exact name first, else one that
+// differs only in case, with what lstat tells of it. Empty when there is none, or when the entry
+// went before it could be looked at.
+std::string FindEntry(const std::string& folder, std::u16string_view name, const std::string& hostName,
+                      struct stat& info)
 {
-  struct stat info {};
   if (lstat((folder + "/" + hostName).c_str(), &info) == 0) {
     return hostName;
   }
@@ -90,7 +91,7 @@ std::string FindEntry(const std::string& folder, std::u16string_view name, const
   while (const dirent* entry = readdir(dir.get())) {
     std::optional<std::u16string> entryName = FromHost(entry->d_name);
     if (entryName && SameName(*entryName, name)) {
-      return entry->d_name;
+      return lstat((folder + "/" + entry->d_name).c_str(), &info) == 0 ? entry->d_name : std::string();
     }
   }
   return {};
@@ -149,7 +150,11 @@ std::string PrivateFolder(std::string_view name)
   return folder;
 }
 
-std::optional<MappedPath> MapPath(std::u16string_view devicePath)
+namespace {
+
+// The parts of a device path, or nothing (with the last error set) when one of them is "." or
+// "..", or holds a character the device forbids in names.
+std::optional<std::vector<std::u16string_view>> PlainParts(std::u16string_view devicePath)
 {
   std::vector<std::u16string_view> parts = SplitDevicePath(devicePath);
   for (std::u16string_view part : parts) {
@@ -162,12 +167,12 @@ std::optional<MappedPath> MapPath(std::u16string_view devicePath)
       return std::nullopt;
     }
   }
-  if (!parts.empty() && SameName(parts[0], kPrivateFolderName)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return std::nullopt;
-  }
+  return parts;
+}
 
-  MappedPath mapped{RootPath(), true, true};
+// Follows the parts down from `mapped`, an existing folder, entry by entry.
+std::optional<MappedPath> MapParts(MappedPath mapped, const std::vector<std::u16string_view>& parts)
+{
   bool folderExists = true;  // the host path built so far is an existing folder
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
@@ -176,7 +181,8 @@ std::optional<MappedPath> MapPath(std::u16string_view devicePath)
       SetLastError(ERROR_INVALID_NAME);
       return std::nullopt;
     }
-    std::string entry = folderExists ? FindEntry(mapped.host, parts[i], *name) : std::string();
+    struct stat info {};
+    std::string entry = folderExists ? FindEntry(mapped.host, parts[i], *name, info) : std::string();
     mapped.host += "/" + (entry.empty() ? *name : entry);
     if (last) {
       mapped.parentExists = folderExists;
@@ -186,12 +192,6 @@ std::optional<MappedPath> MapPath(std::u16string_view devicePath)
       folderExists = false;
       continue;
     }
-    struct stat info {};
-    if (lstat(mapped.host.c_str(), &info) != 0) {
-      folderExists = false;
-      mapped.exists = false;
-      continue;
-    }
     if (S_ISLNK(info.st_mode)) {
       SetLastError(ERROR_ACCESS_DENIED);
       return std::nullopt;
@@ -199,6 +199,37 @@ std::optional<MappedPath> MapPath(std::u16string_view devicePath)
     folderExists = S_ISDIR(info.st_mode);
   }
   return mapped;
+}
+
+}  // namespace
+
+std::optional<MappedPath> MapPath(std::u16string_view devicePath)
+{
+  std::optional<std::vector<std::u16string_view>> parts = PlainParts(devicePath);
+  if (!parts) {
+    return std::nullopt;
+  }
+  if (!parts->empty() && SameName((*parts)[0], kPrivateFolderName)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return std::nullopt;
+  }
+  return MapParts(MappedPath{RootPath(), true, true}, *parts);
+}
+
+std::optional<MappedPath> MapPathBelow(const MappedPath& folder, std::u16string_view relative)
+{
+  std::optional<std::vector<std::u16string_view>> parts = PlainParts(relative);
+  if (!parts) {
+    return std::nullopt;
+  }
+  if (parts->empty()) {
+    return folder;
+  }
+  if (SameName((*parts)[0], kPrivateFolderName) && folder.host == RootPath()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return std::nullopt;
+  }
+  return MapParts(MappedPath{folder.host, true, true}, *parts);
 }
 
 std::optional<MappedPath> MapExistingPath(const char16_t* devicePath)

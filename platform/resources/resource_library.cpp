@@ -3,9 +3,13 @@
 // rest of the library is used.
 #include "resource_library.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -44,20 +48,29 @@ bool EndsWithRc(const std::string& name)
   return tail == ".rc";
 }
 
+// A regular file's bytes. The file is looked at once it is open (without waiting, should it be a
+// pipe), so that what is read is what was looked at.
 std::optional<std::string> ReadHostFile(const std::string& path)
 {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error))
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
     return std::nullopt;
-  std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > kMaxFileBytes)
-    return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return std::nullopt;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  struct stat info {};
+  std::optional<std::string> bytes;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) <= kMaxFileBytes) {
+    bytes.emplace(static_cast<size_t>(info.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes->size()) {
+      ssize_t got = read(fd, bytes->data() + done, bytes->size() - done);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got <= 0)
+        break;
+      done += static_cast<size_t>(got);
+    }
+    bytes->resize(done);
+  }
+  close(fd);
   return bytes;
 }
 
@@ -69,13 +82,15 @@ std::unique_ptr<ResourceSet> Compile(const std::u16string& devicePath, const std
     if (entry.is_regular_file(error) && EndsWithRc(entry.path().filename().string()))
       scripts.push_back(entry.path().filename().string());
   std::sort(scripts.begin(), scripts.end());
-  // Files are found through the device's paths: names without case, nothing outside the root.
+  // Files are found through the device's paths below the library's folder: names without case,
+  // nothing outside the root.
+  std::optional<device::MappedPath> folder = device::MapPath(devicePath);
   FileReader read = [&](const std::string& name) -> std::optional<std::string> {
     std::optional<std::u16string> wide = device::FromHost(name);
-    if (!wide)
+    if (!folder || !folder->exists || !wide)
       return std::nullopt;
     std::replace(wide->begin(), wide->end(), u'/', u'\\');
-    std::optional<device::MappedPath> path = device::MapPath(devicePath + u"\\" + *wide);
+    std::optional<device::MappedPath> path = device::MapPathBelow(*folder, *wide);
     if (!path || !path->exists)
       return std::nullopt;
     return ReadHostFile(path->host);

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <string_view>
+#include <tuple>
 
 #include "internal/user/dialog_template_writer.h"
 #include "resource_compile.h"
@@ -25,8 +27,9 @@ struct ParseError {
   std::string message;
 };
 
-std::string Upper(std::string text)
+std::string Upper(std::string_view word)
 {
+  std::string text(word);
   for (char& c : text)
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -60,7 +63,7 @@ const std::map<std::string, Shorthand>& Shorthands()
   return table;
 }
 
-std::optional<WORD> ClassAtom(const std::string& name)
+std::optional<WORD> ClassAtom(std::string_view name)
 {
   static const std::map<std::string, WORD> atoms = {
       {"BUTTON", DLG_CLASS_BUTTON},       {"EDIT", DLG_CLASS_EDIT},           {"STATIC", DLG_CLASS_STATIC},
@@ -72,7 +75,7 @@ std::optional<WORD> ClassAtom(const std::string& name)
   return found->second;
 }
 
-bool IsLoadOption(const std::string& word)
+bool IsLoadOption(std::string_view word)
 {
   static const std::set<std::string> options = {"DISCARDABLE", "MOVEABLE", "PURE",     "IMPURE",   "PRELOAD",
                                                 "LOADONCALL",  "FIXED",    "SHARED",   "NONSHARED"};
@@ -140,7 +143,7 @@ class Compiler {
   void Report(const ParseError& error)
   {
     const Token& at = error.at->kind == TokenKind::end && pos_ > 0 ? t_.tokens[pos_ - 1] : *error.at;
-    std::string near = at.kind == TokenKind::end ? "at the end" : "near '" + (at.kind == TokenKind::string ? std::string("\"...\"") : at.text) + "'";
+    std::string near = at.kind == TokenKind::end ? "at the end" : "near '" + (at.kind == TokenKind::string ? std::string("\"...\"") : std::string(at.text)) + "'";
     out_.diagnostics.push_back({t_.files[static_cast<size_t>(at.file)], at.line, error.message + " (" + near + ")"});
   }
   bool SameLine(const Token& a, const Token& b) const { return a.file == b.file && a.line == b.line; }
@@ -267,19 +270,19 @@ class Compiler {
         return *value;
       if (std::optional<DWORD> value = StyleValue(token.text))
         return *value;
-      FailAt(token, "unknown name " + token.text);
+      FailAt(token, "unknown name " + std::string(token.text));
     }
     Fail("expected a number");
   }
 
   // A #define'd name's value, evaluated in place.
-  std::optional<DWORD> DefinedValue(const std::string& name)
+  std::optional<DWORD> DefinedValue(std::string_view name)
   {
     auto found = t_.defines.find(name);
     if (found == t_.defines.end())
       return std::nullopt;
     if (defineDepth_ >= kMaxDefineDepth)
-      Fail("#define " + name + " refers to itself");
+      Fail("#define " + std::string(name) + " refers to itself");
     const std::vector<Token>& defined = found->second;
     if (defined.empty())
       return 1;
@@ -305,7 +308,7 @@ class Compiler {
       try {
         result = Expression();
         if (Cur().kind != TokenKind::end)
-          message = "#define " + name + " is not a number";
+          message = "#define " + std::string(name) + " is not a number";
       } catch (const ParseError& error) {
         message = error.message;
       }
@@ -376,7 +379,7 @@ class Compiler {
     else if (type == "HTML")
       Add(nameToken, ResourceId::Ordinal(23), name, FileContents());
     else
-      FailAt(typeToken, "unsupported resource type " + typeToken.text);
+      FailAt(typeToken, "unsupported resource type " + std::string(typeToken.text));
   }
 
   ResourceId ResourceName()
@@ -397,9 +400,8 @@ class Compiler {
 
   void Add(const Token& at, ResourceId type, ResourceId name, std::vector<BYTE> data)
   {
-    for (const Resource& resource : out_.resources)
-      if (resource.type == type && resource.name == name)
-        FailAt(at, "a resource of this type and name is already defined");
+    if (!added_.emplace(type.ordinal, type.name, name.ordinal, name.name).second)
+      FailAt(at, "a resource of this type and name is already defined");
     out_.resources.push_back({std::move(type), std::move(name), std::move(data)});
   }
 
@@ -481,7 +483,7 @@ class Compiler {
       } else if (word == "CHARACTERISTICS" || word == "VERSION") {
         Expression();
       } else {
-        FailAt(option, "unknown dialog option " + option.text);
+        FailAt(option, "unknown dialog option " + std::string(option.text));
       }
     }
     spec.style = style ? *style : (WS_POPUP | WS_BORDER | WS_SYSMENU | (caption ? WS_CAPTION : 0));
@@ -541,7 +543,7 @@ class Compiler {
       if (TakePunct(','))
         item.exStyle = Expression();
     } else {
-      FailAt(keyword, "unknown control line " + keyword.text);
+      FailAt(keyword, "unknown control line " + std::string(keyword.text));
     }
     return item;
   }
@@ -629,7 +631,7 @@ class Compiler {
       if (!flag) {
         if (!comma)
           return flags;
-        FailAt(option, "unknown menu option " + option.text);
+        FailAt(option, "unknown menu option " + std::string(option.text));
       }
       Take();
       flags |= flag;
@@ -642,6 +644,7 @@ class Compiler {
   size_t pos_ = 0;
   int defineDepth_ = 0;
   std::map<WORD, std::u16string> strings_;
+  std::set<std::tuple<WORD, std::u16string, WORD, std::u16string>> added_;  // type and name of each
 };
 
 }  // namespace

@@ -11,13 +11,18 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 8;
 
+// Scripts are UTF-8: names are ASCII letters, digits and underscores, whatever the locale says.
+bool IsDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
 bool IsIdentStart(char c)
 {
-  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 bool IsIdentChar(char c)
 {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  return IsIdentStart(c) || IsDigit(c);
 }
 
 class Lexer {
@@ -47,7 +52,7 @@ class Lexer {
         atLineStart_ = false;
         if (c == '"' || ((c == 'L' || c == 'l') && Peek(1) == '"')) {
           StringLiteral();
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+        } else if (IsDigit(c)) {
           Number();
         } else if (IsIdentStart(c)) {
           size_t start = pos_;
@@ -237,7 +242,8 @@ class Lexer {
       return;
     }
     out_.files.push_back(name);
-    Lexer nested(*text, static_cast<int>(out_.files.size() - 1), read_, out_, depth_ + 1);
+    const std::string& kept = out_.texts.emplace_back(std::move(*text));
+    Lexer nested(kept, static_cast<int>(out_.files.size() - 1), read_, out_, depth_ + 1);
     nested.target_ = target_;
     nested.Run();
   }
@@ -287,9 +293,9 @@ void LexFile(const std::string& name, const FileReader& read, Tokens& tokens)
     tokens.diagnostics.push_back({name, 0, "cannot read " + name});
     return;
   }
-  std::string content = std::move(*text);
-  if (content.rfind("\xEF\xBB\xBF", 0) == 0)
-    content.erase(0, 3);
+  std::string_view content = tokens.texts.emplace_back(std::move(*text));
+  if (content.starts_with("\xEF\xBB\xBF"))
+    content.remove_prefix(3);
   Lexer lexer(content, static_cast<int>(tokens.files.size() - 1), read, tokens, 0);
   lexer.Run();
 }

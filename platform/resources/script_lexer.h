@@ -3,8 +3,10 @@
 // over. Text is UTF-8.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "resource_set.h"
@@ -15,7 +17,7 @@ enum class TokenKind { identifier, number, string, punct, end };
 
 struct Token {
   TokenKind kind = TokenKind::end;
-  std::string text;     // identifier (as written), punctuation
+  std::string_view text;  // identifier (as written), number, punctuation: a view of Tokens::texts
   std::u16string wide;  // string literal
   DWORD number = 0;
   int file = 0;  // index into Tokens::files
@@ -25,7 +27,9 @@ struct Token {
 struct Tokens {
   std::vector<Token> tokens;  // ends with one TokenKind::end
   std::vector<std::string> files;
-  std::map<std::string, std::vector<Token>> defines;
+  // The text of every file lexed, which the tokens view: kept as long as the tokens are.
+  std::deque<std::string> texts;
+  std::map<std::string, std::vector<Token>, std::less<>> defines;
   std::vector<Diagnostic> diagnostics;
 };
 

@@ -36,6 +36,10 @@ struct MappedPath {
 // (ERROR_INVALID_NAME), and symbolic links or the layer's private folder (ERROR_ACCESS_DENIED).
 std::optional<MappedPath> MapPath(std::u16string_view devicePath);
 
+// MapPath for a path below a folder that MapPath found (`folder.exists`): the same as mapping the
+// folder's device path joined with `relative`, without looking at the folder's parts again.
+std::optional<MappedPath> MapPathBelow(const MappedPath& folder, std::u16string_view relative);
+
 // MapPath for a path that must exist: fails with ERROR_FILE_NOT_FOUND, or ERROR_PATH_NOT_FOUND
 // when a folder above it is missing. A null path fails with ERROR_INVALID_PARAMETER.
 std::optional<MappedPath> MapExistingPath(const char16_t* devicePath);

@@ -1,6 +1,7 @@
 #include "base/errors.h"
 #include "base/lasterror.h"
 #include "device_files.h"
+#include "kernel/device_root.h"
 #include "kernel/file_system.h"
 
 #include <sys/stat.h>
@@ -71,3 +72,35 @@ TEST(DeviceRoot, IsCreatedOwnerOnlyWithTheTemporaryFolderOnDemand)
 }
 
 }  // namespace
+
+// A path mapped below a folder that was mapped before is the whole path mapped at once.
+TEST_F(PathMapping, BelowAFolderIsAsTheWholePath)
+{
+  WriteHost("Program Files/Korvex/KorvexPortal.exe", "x");
+  std::filesystem::create_directory_symlink("/etc", Host("Program Files/Outside"));
+  const std::u16string folders[] = {u"\\Program Files", u"\\"};
+  const char16_t* relatives[] = {
+      u"Korvex\\KorvexPortal.exe", u"KORVEX\\korvexportal.EXE", u"Korvex", u"Missing\\x.exe", u"Korvex\\New.txt",
+      u"Korvex\\KorvexPortal.exe\\x", u"..\\x", u"Korvex\\.\\x", u"a*b", u"Outside\\passwd",
+      u"Program Files\\Korvex", u".kernel", u"",
+  };
+  for (const std::u16string& folderPath : folders) {
+    std::optional<device::MappedPath> folder = device::MapPath(folderPath);
+    ASSERT_TRUE(folder && folder->exists);
+    for (const char16_t* relative : relatives) {
+      SCOPED_TRACE(std::filesystem::path(folderPath + u"\\" + relative).string());
+      SetLastError(0);
+      std::optional<device::MappedPath> whole = device::MapPath(folderPath + u"\\" + relative);
+      DWORD wholeError = GetLastError();
+      SetLastError(0);
+      std::optional<device::MappedPath> below = device::MapPathBelow(*folder, relative);
+      EXPECT_EQ(GetLastError(), wholeError);
+      ASSERT_EQ(below.has_value(), whole.has_value());
+      if (whole) {
+        EXPECT_EQ(below->host, whole->host);
+        EXPECT_EQ(below->exists, whole->exists);
+        EXPECT_EQ(below->parentExists, whole->parentExists);
+      }
+    }
+  }
+}
