@@ -48,15 +48,20 @@ struct Element {
   // `batch` directly, and its arrays and objects are walked by this loop instead of through
   // each value's own destruction.
   static void release(Value& value, TreePool::ReleaseBatch& batch) noexcept;
-  // Asks for the memory of an array's or object's container ahead of its release.
+  // Asks for the memory of an array's or object's container ahead of its release, and for the
+  // memory just below it: the reader makes a container once its entries are read, after their
+  // texts and inner containers, so what releasing the container reads next lies there. Only a
+  // hint: the addresses are never read.
   static void fetchAhead(const Value& value)
   {
     const void* container = value.type_ == arrayValue    ? static_cast<const void*>(value.value_.array_)
                             : value.type_ == objectValue ? static_cast<const void*>(value.value_.object_)
                                                          : nullptr;
     if (container != nullptr) {
-      __builtin_prefetch(container);
-      __builtin_prefetch(static_cast<const char*>(container) + 64);
+      constexpr intptr_t kLine = 64, kLinesBelow = 16, kLinesFrom = 8;
+      const auto at = reinterpret_cast<intptr_t>(container);
+      for (intptr_t line = -kLinesBelow; line < kLinesFrom; ++line)
+        __builtin_prefetch(reinterpret_cast<const void*>(at + line * kLine));
     }
   }
 };
