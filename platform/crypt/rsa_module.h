@@ -1,5 +1,5 @@
 // The RSA module: the key calls on OpenSSL (key.cpp), in a library of their own that the
-// cryptography library loads, from its own folder, on the first of those calls (rsa_door.cpp).
+// cryptography piece loads, from the layer's folder, on the first of those calls (rsa_door.cpp).
 // A program that never imports a key never maps OpenSSL.
 #pragma once
 

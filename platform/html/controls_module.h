@@ -1,6 +1,6 @@
 // The HTML controls' module: the viewer and the browser control with their pages (layout on the
-// HTML layout library, parsing, page scripts), in a library of their own that the html library
-// loads, from its own folder, when the first HTML control is created (controls_door.cpp). A
+// HTML layout library, parsing, page scripts), in a library of their own that the html piece
+// loads, from the layer's folder, when the first HTML control is created (controls_door.cpp). A
 // program that only registers the controls' classes never maps the HTML libraries.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The HTTP module: the device's internet calls on libcurl, in a library of their own that the
-// inet library loads, from its own folder, on the first of those calls (curl_door.cpp). A
+// inet piece loads, from the layer's folder, on the first of those calls (curl_door.cpp). A
 // program that never makes one never maps libcurl and the many libraries it brings (TLS,
 // Kerberos, LDAP, SSH...).
 #pragma once

@@ -1,4 +1,4 @@
-// A module of the layer: a shared library that a piece of the layer loads from its own folder
+// A module of the layer: a shared library that a piece of the layer loads from the layer's folder
 // the first time a call needs it, so that a program that never makes such a call never maps the
 // module nor the system libraries it links (SDL2, libcurl, OpenSSL, the HTML libraries). The
 // module answers one entry point: an extern "C" function without arguments that returns its
@@ -16,8 +16,8 @@ class LayerModule {
   using FailureReport = void (*)(const char* reason);
 
   // The module fileName with its entry point entry, looked for in the folder of the library
-  // that holds this object: a LayerModule is a constinit static object of the piece's own
-  // library, ready before any static initializer might make a call.
+  // that holds this object: a LayerModule is a constinit static object of the layer's library,
+  // ready before any static initializer might make a call.
   constexpr LayerModule(const char* fileName, const char* entry, FailureReport failure)
       : fileName_(fileName), entry_(entry), failure_(failure)
   {
