@@ -1,8 +1,10 @@
 // Window, dialog and control style names of resource scripts.
 #include "style_names.h"
 
-#include <unordered_map>
+#include <array>
+#include <utility>
 
+#include "name_hash.h"
 #include "user/dialog_template.h"
 #include "user/window_styles.h"
 
@@ -11,9 +13,9 @@ namespace {
 
 #define KV_NAME(n) {#n, static_cast<DWORD>(n)}
 
-const std::unordered_map<std::string_view, DWORD>& Names()
-{
-  static const std::unordered_map<std::string_view, DWORD> names = {
+using Name = std::pair<std::string_view, DWORD>;
+
+constexpr auto kNames = std::to_array<Name>({
       KV_NAME(WS_OVERLAPPED), KV_NAME(WS_POPUP), KV_NAME(WS_CHILD), KV_NAME(WS_VISIBLE), KV_NAME(WS_DISABLED),
       KV_NAME(WS_CLIPSIBLINGS), KV_NAME(WS_CLIPCHILDREN), KV_NAME(WS_CAPTION), KV_NAME(WS_BORDER),
       KV_NAME(WS_DLGFRAME), KV_NAME(WS_VSCROLL), KV_NAME(WS_HSCROLL), KV_NAME(WS_SYSMENU), KV_NAME(WS_THICKFRAME),
@@ -48,9 +50,23 @@ const std::unordered_map<std::string_view, DWORD>& Names()
       {"CBS_SORT", 0x100}, {"CBS_HASSTRINGS", 0x200},
       {"LVS_ICON", 0x0}, {"LVS_REPORT", 0x1}, {"LVS_SMALLICON", 0x2}, {"LVS_LIST", 0x3}, {"LVS_SINGLESEL", 0x4},
       {"LVS_SHOWSELALWAYS", 0x8}, {"LVS_OWNERDATA", 0x1000}, {"LVS_NOCOLUMNHEADER", 0x4000},
-  };
-  return names;
-}
+});
+
+// An open-addressing table of indexes into kNames, made when the program is built, so that a
+// look-up needs no table made at run time.
+constexpr size_t kSlots = 256;
+constexpr auto kSlotNames = [] {
+  std::array<int16_t, kSlots> slots{};
+  slots.fill(-1);
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    size_t slot = NameHash(kNames[i].first) % kSlots;
+    while (slots[slot] >= 0)
+      slot = (slot + 1) % kSlots;
+    slots[slot] = static_cast<int16_t>(i);
+  }
+  return slots;
+}();
+static_assert(kNames.size() < kSlots / 2);
 
 #undef KV_NAME
 
@@ -58,10 +74,10 @@ const std::unordered_map<std::string_view, DWORD>& Names()
 
 std::optional<DWORD> StyleValue(std::string_view name)
 {
-  auto found = Names().find(name);
-  if (found == Names().end())
-    return std::nullopt;
-  return found->second;
+  for (size_t slot = NameHash(name) % kSlots; kSlotNames[slot] >= 0; slot = (slot + 1) % kSlots)
+    if (kNames[static_cast<size_t>(kSlotNames[slot])].first == name)
+      return kNames[static_cast<size_t>(kSlotNames[slot])].second;
+  return std::nullopt;
 }
 
 }  // namespace resources
