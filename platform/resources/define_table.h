@@ -10,8 +10,8 @@
 
 namespace resources {
 
-// A #define's value: `count` tokens from `first` (Tokens::defineTokens), then an end token. Most
-// names stand for one good number, which is kept as `number`.
+// A #define's value: one good number (`number`, the most common), or `count` tokens from `first`
+// (Tokens::defineTokens) followed by an end token.
 struct DefineRange {
   uint32_t first = 0;
   uint32_t count = 0;

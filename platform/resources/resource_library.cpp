@@ -114,6 +114,7 @@ std::unique_ptr<ResourceSet> Compile(const std::u16string& devicePath, const std
   // Files are found through the device's paths below the library's folder: names without case,
   // nothing outside the root.
   std::optional<device::MappedPath> folder = device::MapPath(devicePath);
+  std::string plainPath;  // the folder's host path and a file's name, for one file at a time
   FileReader read = [&](const std::string& name) -> std::optional<std::string> {
     if (!folder || !folder->exists)
       return std::nullopt;
@@ -121,7 +122,8 @@ std::unique_ptr<ResourceSet> Compile(const std::u16string& devicePath, const std
     // link; it is opened at once. Otherwise the mapping looks for it.
     if (IsPlainName(name)) {
       bool opened = false;
-      std::optional<std::string> bytes = ReadHostFile(folder->host + "/" + name, O_NOFOLLOW, &opened);
+      plainPath.assign(folder->host).append("/").append(name);
+      std::optional<std::string> bytes = ReadHostFile(plainPath, O_NOFOLLOW, &opened);
       if (opened)
         return bytes;
     }

@@ -131,11 +131,11 @@ class Compiler {
       ++pos_;
     return token;
   }
-  bool IsPunct(const Token& token, char c) const { return token.kind == TokenKind::punct && token.chars[0] == c; }
+  bool IsPunct(const Token& token, char c) const { return token.kind == TokenKind::punct && t_.Text(token)[0] == c; }
   // Whether the token is the identifier `word` (given in upper case), written in any case.
   bool IsWord(const Token& token, std::string_view word) const
   {
-    return token.kind == TokenKind::identifier && SameWord(token.text(), word);
+    return token.kind == TokenKind::identifier && SameWord(t_.Text(token), word);
   }
   bool TakePunct(char c)
   {
@@ -157,8 +157,8 @@ class Compiler {
   void Report(const ParseError& error)
   {
     const Token& at = error.at->kind == TokenKind::end && pos_ > 0 ? tokens_[pos_ - 1] : *error.at;
-    std::string near = at.kind == TokenKind::end ? "at the end" : "near '" + (at.kind == TokenKind::string ? std::string("\"...\"") : std::string(at.text())) + "'";
-    out_.diagnostics.push_back({t_.files[static_cast<size_t>(at.file)], at.line, error.message + " (" + near + ")"});
+    std::string near = at.kind == TokenKind::end ? "at the end" : "near '" + (at.kind == TokenKind::string ? std::string("\"...\"") : std::string(t_.Text(at))) + "'";
+    out_.diagnostics.push_back({t_.files[at.file], static_cast<int>(at.line), error.message + " (" + near + ")"});
   }
   bool SameLine(const Token& a, const Token& b) const { return a.file == b.file && a.line == b.line; }
 
@@ -255,7 +255,7 @@ class Compiler {
       else
         value &= term;
       if (IsPunct(Cur(), '|') || IsPunct(Cur(), '+') || IsPunct(Cur(), '-') || IsPunct(Cur(), '&'))
-        op = Take().chars[0];
+        op = t_.Text(Take())[0];
       else
         return value;
     }
@@ -276,15 +276,16 @@ class Compiler {
     }
     if (token.kind == TokenKind::number) {
       Take();
-      return NumberValue(token);
+      return NumberValue(t_.Text(token));
     }
     if (token.kind == TokenKind::identifier) {
       Take();
-      if (std::optional<DWORD> value = DefinedValue(token.text()))
+      std::string_view name = t_.Text(token);
+      if (std::optional<DWORD> value = DefinedValue(name))
         return *value;
-      if (std::optional<DWORD> value = StyleValue(token.text()))
+      if (std::optional<DWORD> value = StyleValue(name))
         return *value;
-      FailAt(token, "unknown name " + std::string(token.text()));
+      FailAt(token, "unknown name " + std::string(name));
     }
     Fail("expected a number");
   }
@@ -298,15 +299,14 @@ class Compiler {
     if (defineDepth_ >= kMaxDefineDepth)
       Fail("#define " + std::string(name) + " refers to itself");
     const DefineRange& defined = *found;
+    if (defined.number)
+      return *defined.number;
     if (defined.count == 0)
       return 1;
     // The define's tokens, closed by an end token.
     const Token* value = t_.defineTokens.data() + defined.first;
-    // Most names stand for one number, which needs no evaluation.
-    if (defined.number)
-      return *defined.number;
     if (defined.count == 1 && value[0].kind == TokenKind::number)
-      return NumberValue(value[0]);
+      return NumberValue(t_.Text(value[0]));  // a bad number, which counts as 0
     // Evaluate over the define's tokens, then come back; an error is reported at the name.
     size_t nameAt = pos_ - 1;
     std::string message;
@@ -358,7 +358,7 @@ class Compiler {
   {
     if (Cur().kind != TokenKind::string)
       Fail("expected a \"text\"");
-    return Take().literal();
+    return t_.Literal(Take());
   }
 
   // ---- statements
@@ -366,7 +366,7 @@ class Compiler {
   {
     if (IsWord(Cur(), "STRINGTABLE")) {
       Take();
-      while (Cur().kind == TokenKind::identifier && IsLoadOption(Cur().text()))
+      while (Cur().kind == TokenKind::identifier && IsLoadOption(t_.Text(Cur())))
         Take();
       StringTable();
       return;
@@ -384,7 +384,7 @@ class Compiler {
     if (typeToken.kind != TokenKind::identifier)
       Fail("expected a resource type");
     Take();
-    while (Cur().kind == TokenKind::identifier && IsLoadOption(Cur().text()))
+    while (Cur().kind == TokenKind::identifier && IsLoadOption(t_.Text(Cur())))
       Take();
     if (IsWord(typeToken, "DIALOG") || IsWord(typeToken, "DIALOGEX"))
       Add(nameToken, ResourceId::Ordinal(5), name, Dialog());
@@ -395,7 +395,7 @@ class Compiler {
     else if (IsWord(typeToken, "HTML"))
       Add(nameToken, ResourceId::Ordinal(23), name, FileContents());
     else
-      FailAt(typeToken, "unsupported resource type " + std::string(typeToken.text()));
+      FailAt(typeToken, "unsupported resource type " + std::string(t_.Text(typeToken)));
   }
 
   ResourceId ResourceName()
@@ -403,11 +403,12 @@ class Compiler {
     const Token& token = Cur();
     if (token.kind == TokenKind::string) {
       Take();
-      return ResourceId::Name(token.literal());
+      return ResourceId::Name(t_.Literal(token));
     }
-    if (token.kind == TokenKind::identifier && !t_.defines.Find(token.text())) {
+    if (token.kind == TokenKind::identifier && !t_.defines.Find(t_.Text(token))) {
       Take();
-      return ResourceId::Name(std::u16string(token.chars, token.chars + token.length));
+      std::string_view name = t_.Text(token);
+      return ResourceId::Name(std::u16string(name.begin(), name.end()));
     }
     if (token.kind == TokenKind::identifier || token.kind == TokenKind::number)
       return ResourceId::Ordinal(Word("a resource id"));
@@ -499,7 +500,7 @@ class Compiler {
       } else if (IsWord(option, "CHARACTERISTICS") || IsWord(option, "VERSION")) {
         Expression();
       } else {
-        FailAt(option, "unknown dialog option " + std::string(option.text()));
+        FailAt(option, "unknown dialog option " + std::string(t_.Text(option)));
       }
     }
     spec.style = style ? *style : (WS_POPUP | WS_BORDER | WS_SYSMENU | (caption ? WS_CAPTION : 0));
@@ -528,12 +529,12 @@ class Compiler {
       const Token& classToken = Cur();
       if (classToken.kind == TokenKind::string) {
         Take();
-        std::u16string_view wide = classToken.literal();
+        std::u16string_view wide = t_.Literal(classToken);
         std::optional<WORD> atom = ClassAtom(wide);
         item.className = atom ? user_dialog::TemplateName::Ordinal(*atom) : user_dialog::TemplateName::Text(std::u16string(wide));
-      } else if (classToken.kind == TokenKind::identifier && ClassAtom(classToken.text())) {
+      } else if (classToken.kind == TokenKind::identifier && ClassAtom(t_.Text(classToken))) {
         Take();
-        item.className = user_dialog::TemplateName::Ordinal(*ClassAtom(classToken.text()));
+        item.className = user_dialog::TemplateName::Ordinal(*ClassAtom(t_.Text(classToken)));
       } else {
         Fail("expected a control class");
       }
@@ -545,7 +546,7 @@ class Compiler {
         item.exStyle = Expression();
       if (TakePunct(','))
         Expression();  // a help id
-    } else if (const Shorthand* shorthand = FindShorthand(keyword.text())) {
+    } else if (const Shorthand* shorthand = FindShorthand(t_.Text(keyword))) {
       item.className = user_dialog::TemplateName::Ordinal(shorthand->classAtom);
       if (shorthand->hasText) {
         item.title = ItemTitle();
@@ -560,7 +561,7 @@ class Compiler {
       if (TakePunct(','))
         item.exStyle = Expression();
     } else {
-      FailAt(keyword, "unknown control line " + std::string(keyword.text()));
+      FailAt(keyword, "unknown control line " + std::string(t_.Text(keyword)));
     }
     return item;
   }
@@ -568,7 +569,7 @@ class Compiler {
   user_dialog::TemplateName ItemTitle()
   {
     if (Cur().kind == TokenKind::string)
-      return user_dialog::TemplateName::Text(std::u16string(Take().literal()));
+      return user_dialog::TemplateName::Text(std::u16string(t_.Literal(Take())));
     return user_dialog::TemplateName::Ordinal(Word("a text id"));
   }
 
@@ -647,7 +648,7 @@ class Compiler {
       if (!flag) {
         if (!comma)
           return flags;
-        FailAt(option, "unknown menu option " + std::string(option.text()));
+        FailAt(option, "unknown menu option " + std::string(t_.Text(option)));
       }
       Take();
       flags |= flag;
@@ -670,7 +671,7 @@ class Compiler {
 ResourceSet CompileResourceScripts(const std::vector<std::string>& scripts, const FileReader& read)
 {
   // The scripts are read first, so that the tokens have their room at once: a script has about
-  // one token in seven bytes.
+  // one token in eight bytes.
   std::vector<std::optional<std::string>> texts;
   texts.reserve(scripts.size());
   size_t bytes = 0;
@@ -679,8 +680,8 @@ ResourceSet CompileResourceScripts(const std::vector<std::string>& scripts, cons
     bytes += texts.back() ? texts.back()->size() : 0;
   }
   Tokens tokens;
-  tokens.tokens.reserve(bytes / 5 + 1);
-  tokens.defineTokens.reserve(1024);
+  tokens.tokens.reserve(bytes / 6 + 1);
+  tokens.literals.reserve(bytes / 4);
   for (size_t i = 0; i < scripts.size(); ++i)
     LexFile(scripts[i], std::move(texts[i]), read, tokens);
   FinishTokens(tokens);

@@ -114,8 +114,9 @@ std::string Unescape(std::string_view body)
 
 class Lexer {
  public:
+  // `text` lies in the text of `file`.
   Lexer(std::string_view text, int file, const FileReader& read, Tokens& out, int depth)
-      : text_(text), file_(file), read_(read), out_(out), depth_(depth)
+      : text_(text), base_(out.fileTexts[static_cast<size_t>(file)]), file_(file), read_(read), out_(out), depth_(depth)
   {
   }
 
@@ -183,13 +184,8 @@ class Lexer {
 
   Token& Emit(TokenKind kind, std::string_view text)
   {
-    Token& token = target_->emplace_back();
-    token.kind = kind;
-    token.chars = text.data();
-    token.length = static_cast<uint32_t>(text.size());
-    token.file = file_;
-    token.line = line_;
-    return token;
+    return target_->emplace_back(Token{static_cast<uint32_t>(text.data() - base_), static_cast<uint32_t>(text.size()),
+                                       static_cast<uint32_t>(file_), static_cast<uint32_t>(line_), kind});
   }
 
   void SkipToLineEnd()
@@ -255,23 +251,26 @@ class Lexer {
       unescaped = Unescape(body);
       body = unescaped;
     }
-    Token& token = Emit(TokenKind::string, {});
+    Token& token = Emit(TokenKind::string, text_.substr(pos_, 0));
+    token.start = 0;
     if (body.empty())
       return;
     // UTF-8 never takes more UTF-16 units than bytes; ASCII takes one a byte.
-    char16_t* wide = out_.literals.Reserve(body.size());
+    std::u16string& literals = out_.literals;
+    size_t at = literals.size();
+    literals.resize(at + body.size());
+    char16_t* wide = literals.data() + at;
     int units = static_cast<int>(body.size());
     if (std::all_of(body.begin(), body.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
       std::copy(body.begin(), body.end(), wide);
     else
       units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, body.data(), units, wide, units);
+    literals.resize(at + static_cast<size_t>(std::max(units, 0)));
     if (units <= 0) {
-      out_.literals.Keep(0);
       Report("text is not UTF-8");
       return;
     }
-    out_.literals.Keep(static_cast<size_t>(units));
-    token.wide = wide;
+    token.start = static_cast<uint32_t>(at);
     token.length = static_cast<uint32_t>(units);
   }
 
@@ -331,6 +330,7 @@ class Lexer {
     }
     out_.files.push_back(name);
     const std::string& kept = out_.texts.emplace_back(std::move(*text));
+    out_.fileTexts.push_back(kept.data());
     Lexer nested(kept, static_cast<int>(out_.files.size() - 1), read_, out_, depth_ + 1);
     nested.target_ = target_;
     nested.Run();
@@ -359,22 +359,28 @@ class Lexer {
     valueLexer.target_ = &values;
     valueLexer.Run();
     size_t count = values.size() - first;
-    // The value ends as a statement does, at the line of its last token.
-    Token end;
-    if (count > 0) {
-      end.file = values.back().file;
-      end.line = values.back().line;
-    }
-    values.push_back(end);
     DefineRange range{static_cast<uint32_t>(first), static_cast<uint32_t>(count), std::nullopt};
+    // Most names stand for one good number: its value is all that is kept.
     if (count == 1 && values[first].kind == TokenKind::number) {
-      if (NumberScan number = ScanNumber(values[first].text()); number.good)
+      if (NumberScan number = ScanNumber(out_.Text(values[first])); number.good) {
         range.number = number.value;
+        values.pop_back();
+      }
+    }
+    if (!range.number) {
+      // The value ends as a statement does, at the line of its last token.
+      Token end;
+      if (count > 0) {
+        end.file = values.back().file;
+        end.line = values.back().line;
+      }
+      values.push_back(end);
     }
     out_.defines.Set(name, range);
   }
 
   std::string_view text_;
+  const char* base_;  // the start of the file's text, where tokens count from
   int file_;
   const FileReader& read_;
   Tokens& out_;
@@ -387,36 +393,21 @@ class Lexer {
 
 }  // namespace
 
-DWORD NumberValue(const Token& token)
+DWORD NumberValue(std::string_view text)
 {
-  return ScanNumber(token.text()).value;
-}
-
-char16_t* LiteralStore::Reserve(size_t units)
-{
-  constexpr size_t kBlockUnits = 8192;
-  if (units > free_) {
-    free_ = std::max(units, kBlockUnits);
-    blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(free_));
-    next_ = blocks_.back().get();
-  }
-  return next_;
-}
-
-void LiteralStore::Keep(size_t used)
-{
-  next_ += used;
-  free_ -= used;
+  return ScanNumber(text).value;
 }
 
 void LexFile(const std::string& name, std::optional<std::string> text, const FileReader& read, Tokens& tokens)
 {
   tokens.files.push_back(name);
   if (!text) {
+    tokens.fileTexts.push_back(nullptr);
     tokens.diagnostics.push_back({name, 0, "cannot read " + name});
     return;
   }
   std::string_view content = tokens.texts.emplace_back(std::move(*text));
+  tokens.fileTexts.push_back(content.data());
   if (content.starts_with("\xEF\xBB\xBF"))
     content.remove_prefix(3);
   Lexer lexer(content, static_cast<int>(tokens.files.size() - 1), read, tokens, 0);
@@ -426,7 +417,7 @@ void LexFile(const std::string& name, std::optional<std::string> text, const Fil
 void FinishTokens(Tokens& tokens)
 {
   Token end;
-  end.file = tokens.files.empty() ? 0 : static_cast<int>(tokens.files.size() - 1);
+  end.file = tokens.files.empty() ? 0 : static_cast<uint32_t>(tokens.files.size() - 1);
   end.line = tokens.tokens.empty() ? 0 : tokens.tokens.back().line;
   tokens.tokens.push_back(end);
 }

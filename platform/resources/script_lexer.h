@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,49 +17,39 @@ namespace resources {
 
 enum class TokenKind : uint8_t { identifier, number, string, punct, end };
 
-// A token views the text it stands for, which Tokens keeps: small enough that a library's
-// tokens take a few pages.
+// A token: where its text lies (in its file's text, or for a string literal the decoded text in
+// Tokens::literals), its file and line. Sixteen bytes, so that a library's tokens take few pages.
 struct Token {
-  union {
-    const char* chars = nullptr;  // identifier (as written), number, punctuation: in Tokens::texts
-    const char16_t* wide;         // string literal, decoded: in Tokens::literals
-  };
+  uint32_t start = 0;
   uint32_t length = 0;
-  int line = 0;
-  int file = 0;  // index into Tokens::files
-  TokenKind kind = TokenKind::end;
-
-  std::string_view text() const { return {chars, length}; }
-  std::u16string_view literal() const { return {wide, length}; }
-};
-
-// A number token's value; 0 for one the lexer reported as bad.
-DWORD NumberValue(const Token& token);
-
-// Decoded string literals, in blocks that never move.
-class LiteralStore {
- public:
-  // Room for `units` UTF-16 units, of which Keep then keeps the first `used` (at most `units`).
-  char16_t* Reserve(size_t units);
-  void Keep(size_t used);
-
- private:
-  std::vector<std::unique_ptr<char16_t[]>> blocks_;
-  char16_t* next_ = nullptr;  // the free end of the last block
-  size_t free_ = 0;
+  uint32_t file = 0;  // index into Tokens::files
+  uint32_t line : 28 = 0;
+  TokenKind kind : 4 = TokenKind::end;
 };
 
 struct Tokens {
   std::vector<Token> tokens;  // ends with one TokenKind::end
   std::vector<std::string> files;
   // The text of every file lexed and the decoded literals, which the tokens view: kept as long
-  // as the tokens are.
+  // as the tokens are. fileTexts has each file's text (null for a file not read).
   std::deque<std::string> texts;
-  LiteralStore literals;
+  std::vector<const char*> fileTexts;
+  std::u16string literals;
   std::vector<Token> defineTokens;
   DefineTable defines;  // names view `texts`
   std::vector<Diagnostic> diagnostics;
+
+  // An identifier (as written), number or punctuation mark.
+  std::string_view Text(const Token& token) const { return {fileTexts[token.file] + token.start, token.length}; }
+  // A string literal's text.
+  std::u16string_view Literal(const Token& token) const
+  {
+    return std::u16string_view(literals).substr(token.start, token.length);
+  }
 };
+
+// The value of a number token's text; 0 for one the lexer reported as bad.
+DWORD NumberValue(std::string_view text);
 
 // Appends a file's tokens (and those of the files it includes) to tokens, given its text as
 // read (nothing when it could not be read).
