@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 #include <tuple>
+#include <unordered_set>
 
 #include "internal/user/dialog_template_writer.h"
 #include "resource_compile.h"
@@ -417,7 +418,10 @@ class Compiler {
 
   void Add(const Token& at, ResourceId type, ResourceId name, std::vector<BYTE> data)
   {
-    if (!added_.emplace(type.ordinal, type.name, name.ordinal, name.name).second)
+    bool added = type.name.empty() && name.name.empty()
+                     ? addedOrdinals_.insert(static_cast<uint32_t>(type.ordinal) << 16 | name.ordinal).second
+                     : addedNames_.emplace(type.ordinal, type.name, name.ordinal, name.name).second;
+    if (!added)
       FailAt(at, "a resource of this type and name is already defined");
     out_.resources.push_back({std::move(type), std::move(name), std::move(data)});
   }
@@ -663,7 +667,9 @@ class Compiler {
   size_t pos_ = 0;
   int defineDepth_ = 0;
   std::map<WORD, std::u16string_view> strings_;  // texts of the tokens
-  std::set<std::tuple<WORD, std::u16string, WORD, std::u16string>> added_;  // type and name of each
+  // The type and name of each resource: most are two ordinals, which a number holds.
+  std::unordered_set<uint32_t> addedOrdinals_;
+  std::set<std::tuple<WORD, std::u16string, WORD, std::u16string>> addedNames_;
 };
 
 }  // namespace
