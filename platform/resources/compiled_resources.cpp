@@ -41,9 +41,9 @@ std::vector<BYTE> MenuTemplateBytes(const std::vector<MenuNode>& items)
   return bytes;
 }
 
-void AddStringBlocks(const std::map<WORD, std::u16string>& strings, ResourceSet& out)
+void AddStringBlocks(const std::map<WORD, std::u16string_view>& strings, ResourceSet& out)
 {
-  std::map<WORD, std::vector<const std::u16string*>> blocks;
+  std::map<WORD, std::vector<const std::u16string_view*>> blocks;
   for (const auto& [id, text] : strings) {
     auto& block = blocks[static_cast<WORD>(id / 16 + 1)];
     block.resize(16, nullptr);
@@ -51,7 +51,7 @@ void AddStringBlocks(const std::map<WORD, std::u16string>& strings, ResourceSet&
   }
   for (const auto& [blockId, entries] : blocks) {
     Resource resource{ResourceId::Ordinal(6), ResourceId::Ordinal(blockId), {}};
-    for (const std::u16string* text : entries) {
+    for (const std::u16string_view* text : entries) {
       size_t length = text ? std::min<size_t>(text->size(), 0xFFFF) : 0;
       PutWord(resource.data, static_cast<WORD>(length));
       for (size_t i = 0; i < length; ++i)

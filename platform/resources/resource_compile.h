@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "resource_set.h"
@@ -26,6 +27,6 @@ std::vector<BYTE> MenuTemplateBytes(const std::vector<MenuNode>& items);
 
 // Strings are kept as the platform keeps them: string id n lies in block n / 16 + 1 (a STRING
 // resource named by that ordinal) as entry n % 16 of sixteen counted UTF-16 strings.
-void AddStringBlocks(const std::map<WORD, std::u16string>& strings, ResourceSet& out);
+void AddStringBlocks(const std::map<WORD, std::u16string_view>& strings, ResourceSet& out);
 
 }  // namespace resources

@@ -3,18 +3,18 @@
 // rest of the library is used.
 #include "resource_library.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
+#include <cstdint>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 
 #include "base/errors.h"
 #include "base/lasterror.h"
@@ -30,7 +30,6 @@ constexpr std::uintmax_t kMaxFileBytes = 32u << 20;
 struct Libraries {
   std::mutex lock;
   std::map<std::string, std::unique_ptr<ResourceSet>> byHostPath;
-  std::set<const Resource*> known;
 };
 
 Libraries& Loaded()
@@ -39,20 +38,55 @@ Libraries& Loaded()
   return *libraries;
 }
 
-bool EndsWithRc(const std::string& name)
+bool EndsWithRc(std::string_view name)
 {
-  if (name.size() < 4)
-    return false;
-  std::string tail = name.substr(name.size() - 3);
-  std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
-  return tail == ".rc";
+  return name.size() >= 4 && name[name.size() - 3] == '.' && (name[name.size() - 2] | 0x20) == 'r' &&
+         (name[name.size() - 1] | 0x20) == 'c';
 }
 
-// A regular file's bytes. The file is looked at once it is open (without waiting, should it be a
-// pipe), so that what is read is what was looked at.
-std::optional<std::string> ReadHostFile(const std::string& path)
+// The names of the "*.rc" files in a folder (regular files, or links to them), in name order.
+std::vector<std::string> ScriptNames(const std::string& folder)
 {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  std::vector<std::string> scripts;
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
+  if (!listing)
+    return scripts;
+  while (const dirent* entry = readdir(listing.get())) {
+    std::string_view name = entry->d_name;
+    if (!EndsWithRc(name))
+      continue;
+    bool regular = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat info {};
+      regular = stat((folder + "/" + entry->d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    }
+    if (regular)
+      scripts.emplace_back(name);
+  }
+  std::sort(scripts.begin(), scripts.end());
+  return scripts;
+}
+
+// Whether a file name is one that the device's path mapping takes as it is: ASCII letters,
+// digits, '_', '-' and '.', not starting with '.'.
+bool IsPlainName(std::string_view name)
+{
+  if (name.empty() || name[0] == '.')
+    return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.'))
+      return false;
+  return true;
+}
+
+// A regular file's bytes, from a file opened with `flags` added. The file is looked at once it
+// is open (without waiting, should it be a pipe), so that what is read is what was looked at.
+// Nothing when it cannot be opened (`opened` false) or is no regular file of at most 32 MB.
+std::optional<std::string> ReadHostFile(const std::string& path, int flags, bool* opened = nullptr)
+{
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
+  if (opened)
+    *opened = fd >= 0;
   if (fd < 0)
     return std::nullopt;
   struct stat info {};
@@ -76,24 +110,31 @@ std::optional<std::string> ReadHostFile(const std::string& path)
 
 std::unique_ptr<ResourceSet> Compile(const std::u16string& devicePath, const std::string& hostPath)
 {
-  std::vector<std::string> scripts;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(hostPath, error))
-    if (entry.is_regular_file(error) && EndsWithRc(entry.path().filename().string()))
-      scripts.push_back(entry.path().filename().string());
-  std::sort(scripts.begin(), scripts.end());
+  std::vector<std::string> scripts = ScriptNames(hostPath);
   // Files are found through the device's paths below the library's folder: names without case,
   // nothing outside the root.
   std::optional<device::MappedPath> folder = device::MapPath(devicePath);
+  std::string plainPath;  // the folder's host path and a file's name, for one file at a time
   FileReader read = [&](const std::string& name) -> std::optional<std::string> {
+    if (!folder || !folder->exists)
+      return std::nullopt;
+    // A file that lies under its plain name is what the mapping would find, so long as it is no
+    // link; it is opened at once. Otherwise the mapping looks for it.
+    if (IsPlainName(name)) {
+      bool opened = false;
+      plainPath.assign(folder->host).append("/").append(name);
+      std::optional<std::string> bytes = ReadHostFile(plainPath, O_NOFOLLOW, &opened);
+      if (opened)
+        return bytes;
+    }
     std::optional<std::u16string> wide = device::FromHost(name);
-    if (!folder || !folder->exists || !wide)
+    if (!wide)
       return std::nullopt;
     std::replace(wide->begin(), wide->end(), u'/', u'\\');
     std::optional<device::MappedPath> path = device::MapPathBelow(*folder, *wide);
     if (!path || !path->exists)
       return std::nullopt;
-    return ReadHostFile(path->host);
+    return ReadHostFile(path->host, 0);
   };
   auto set = std::make_unique<ResourceSet>(CompileResourceScripts(scripts, read));
   std::string library = device::ToHost(devicePath).value_or(hostPath);
@@ -119,17 +160,25 @@ const ResourceSet* LibraryResources(HMODULE module)
     if (!GetModuleFileNameW(module, devicePath, MAX_PATH))
       return nullptr;
     set = Compile(devicePath, *hostPath);
-    for (const Resource& resource : set->resources)
-      libraries.known.insert(&resource);
   }
   return set.get();
 }
 
 bool IsKnownResource(const Resource* resource)
 {
+  // A compiled library's resources never move: a resource of it is one of the array's elements.
   Libraries& libraries = Loaded();
   std::lock_guard lock(libraries.lock);
-  return libraries.known.count(resource) > 0;
+  auto address = reinterpret_cast<uintptr_t>(resource);
+  for (const auto& [path, set] : libraries.byHostPath) {
+    if (!set || set->resources.empty())
+      continue;
+    auto first = reinterpret_cast<uintptr_t>(set->resources.data());
+    if (address >= first && address - first < set->resources.size() * sizeof(Resource) &&
+        (address - first) % sizeof(Resource) == 0)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace resources

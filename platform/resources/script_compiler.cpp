@@ -2,11 +2,11 @@
 // shorthand lines), STRINGTABLE, MENU with POPUP and MENUITEM, BITMAP and HTML file references.
 // A statement or item line in error is reported with its file and line and left out.
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 #include <string_view>
 #include <tuple>
+#include <unordered_set>
 
 #include "internal/user/dialog_template_writer.h"
 #include "resource_compile.h"
@@ -27,64 +27,85 @@ struct ParseError {
   std::string message;
 };
 
-std::string Upper(std::string_view word)
+char AsciiUpper(char c)
 {
-  std::string text(word);
-  for (char& c : text)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether `text` is `word` (given in upper case), written in any case. Characters of a wide text
+// count by their low byte.
+template <class Char>
+bool SameWord(std::basic_string_view<Char> text, std::string_view word)
+{
+  if (text.size() != word.size())
+    return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (AsciiUpper(static_cast<char>(text[i])) != word[i])
+      return false;
+  return true;
 }
 
 // The shorthand control lines: class, default style, whether a text comes first.
 struct Shorthand {
+  std::string_view name;
   WORD classAtom;
   DWORD style;
   bool hasText;
 };
 
-const std::map<std::string, Shorthand>& Shorthands()
+const Shorthand* FindShorthand(std::string_view word)
 {
-  static const std::map<std::string, Shorthand> table = {
-      {"LTEXT", {DLG_CLASS_STATIC, 0x0 | WS_GROUP, true}},
-      {"RTEXT", {DLG_CLASS_STATIC, 0x2 | WS_GROUP, true}},
-      {"CTEXT", {DLG_CLASS_STATIC, 0x1 | WS_GROUP, true}},
-      {"PUSHBUTTON", {DLG_CLASS_BUTTON, 0x0 | WS_TABSTOP, true}},
-      {"DEFPUSHBUTTON", {DLG_CLASS_BUTTON, 0x1 | WS_TABSTOP, true}},
-      {"CHECKBOX", {DLG_CLASS_BUTTON, 0x2 | WS_TABSTOP, true}},
-      {"AUTOCHECKBOX", {DLG_CLASS_BUTTON, 0x3 | WS_TABSTOP, true}},
-      {"RADIOBUTTON", {DLG_CLASS_BUTTON, 0x4, true}},
-      {"AUTORADIOBUTTON", {DLG_CLASS_BUTTON, 0x9, true}},
-      {"GROUPBOX", {DLG_CLASS_BUTTON, 0x7, true}},
-      {"EDITTEXT", {DLG_CLASS_EDIT, 0x0 | WS_BORDER | WS_TABSTOP, false}},
-      {"LISTBOX", {DLG_CLASS_LISTBOX, 0x1 | WS_BORDER, false}},
-      {"COMBOBOX", {DLG_CLASS_COMBOBOX, 0x1 | WS_TABSTOP, false}},
-      {"SCROLLBAR", {DLG_CLASS_SCROLLBAR, 0x0, false}},
+  static constexpr Shorthand kShorthands[] = {
+      {"LTEXT", DLG_CLASS_STATIC, 0x0 | WS_GROUP, true},
+      {"RTEXT", DLG_CLASS_STATIC, 0x2 | WS_GROUP, true},
+      {"CTEXT", DLG_CLASS_STATIC, 0x1 | WS_GROUP, true},
+      {"PUSHBUTTON", DLG_CLASS_BUTTON, 0x0 | WS_TABSTOP, true},
+      {"DEFPUSHBUTTON", DLG_CLASS_BUTTON, 0x1 | WS_TABSTOP, true},
+      {"CHECKBOX", DLG_CLASS_BUTTON, 0x2 | WS_TABSTOP, true},
+      {"AUTOCHECKBOX", DLG_CLASS_BUTTON, 0x3 | WS_TABSTOP, true},
+      {"RADIOBUTTON", DLG_CLASS_BUTTON, 0x4, true},
+      {"AUTORADIOBUTTON", DLG_CLASS_BUTTON, 0x9, true},
+      {"GROUPBOX", DLG_CLASS_BUTTON, 0x7, true},
+      {"EDITTEXT", DLG_CLASS_EDIT, 0x0 | WS_BORDER | WS_TABSTOP, false},
+      {"LISTBOX", DLG_CLASS_LISTBOX, 0x1 | WS_BORDER, false},
+      {"COMBOBOX", DLG_CLASS_COMBOBOX, 0x1 | WS_TABSTOP, false},
+      {"SCROLLBAR", DLG_CLASS_SCROLLBAR, 0x0, false},
   };
-  return table;
+  for (const Shorthand& shorthand : kShorthands)
+    if (SameWord(word, shorthand.name))
+      return &shorthand;
+  return nullptr;
 }
 
-std::optional<WORD> ClassAtom(std::string_view name)
+template <class Char>
+std::optional<WORD> ClassAtom(std::basic_string_view<Char> name)
 {
-  static const std::map<std::string, WORD> atoms = {
-      {"BUTTON", DLG_CLASS_BUTTON},       {"EDIT", DLG_CLASS_EDIT},           {"STATIC", DLG_CLASS_STATIC},
-      {"LISTBOX", DLG_CLASS_LISTBOX},     {"SCROLLBAR", DLG_CLASS_SCROLLBAR}, {"COMBOBOX", DLG_CLASS_COMBOBOX},
+  static constexpr std::pair<std::string_view, WORD> kAtoms[] = {
+      {"BUTTON", DLG_CLASS_BUTTON},   {"EDIT", DLG_CLASS_EDIT},           {"STATIC", DLG_CLASS_STATIC},
+      {"LISTBOX", DLG_CLASS_LISTBOX}, {"SCROLLBAR", DLG_CLASS_SCROLLBAR}, {"COMBOBOX", DLG_CLASS_COMBOBOX},
   };
-  auto found = atoms.find(Upper(name));
-  if (found == atoms.end())
-    return std::nullopt;
-  return found->second;
+  for (const auto& [atomName, atom] : kAtoms)
+    if (SameWord(name, atomName))
+      return atom;
+  return std::nullopt;
 }
 
 bool IsLoadOption(std::string_view word)
 {
-  static const std::set<std::string> options = {"DISCARDABLE", "MOVEABLE", "PURE",     "IMPURE",   "PRELOAD",
-                                                "LOADONCALL",  "FIXED",    "SHARED",   "NONSHARED"};
-  return options.count(Upper(word)) > 0;
+  static constexpr std::string_view kOptions[] = {"DISCARDABLE", "MOVEABLE", "PURE",   "IMPURE",   "PRELOAD",
+                                                  "LOADONCALL",  "FIXED",    "SHARED", "NONSHARED"};
+  for (std::string_view option : kOptions)
+    if (SameWord(word, option))
+      return true;
+  return false;
 }
 
 class Compiler {
  public:
-  Compiler(Tokens& tokens, const FileReader& read, ResourceSet& out) : t_(tokens), read_(read), out_(out) {}
+  Compiler(const Tokens& tokens, const FileReader& read, ResourceSet& out)
+      : t_(tokens), tokens_(tokens.tokens.data()), count_(tokens.tokens.size()), read_(read), out_(out)
+  {
+  }
 
   void Run()
   {
@@ -102,26 +123,20 @@ class Compiler {
 
  private:
   // ---- tokens
-  const Token& Cur() const { return t_.tokens[pos_]; }
-  const Token& Next() const { return t_.tokens[std::min(pos_ + 1, t_.tokens.size() - 1)]; }
+  const Token& Cur() const { return tokens_[pos_]; }
+  const Token& Next() const { return tokens_[std::min(pos_ + 1, count_ - 1)]; }
   const Token& Take()
   {
-    const Token& token = t_.tokens[pos_];
+    const Token& token = tokens_[pos_];
     if (token.kind != TokenKind::end)
       ++pos_;
     return token;
   }
-  bool IsPunct(const Token& token, char c) const { return token.kind == TokenKind::punct && token.text[0] == c; }
+  bool IsPunct(const Token& token, char c) const { return token.kind == TokenKind::punct && t_.Text(token)[0] == c; }
   // Whether the token is the identifier `word` (given in upper case), written in any case.
-  bool IsWord(const Token& token, const char* word) const
+  bool IsWord(const Token& token, std::string_view word) const
   {
-    if (token.kind != TokenKind::identifier)
-      return false;
-    size_t i = 0;
-    for (; i < token.text.size(); ++i)
-      if (word[i] == '\0' || std::toupper(static_cast<unsigned char>(token.text[i])) != word[i])
-        return false;
-    return word[i] == '\0';
+    return token.kind == TokenKind::identifier && SameWord(t_.Text(token), word);
   }
   bool TakePunct(char c)
   {
@@ -142,9 +157,9 @@ class Compiler {
 
   void Report(const ParseError& error)
   {
-    const Token& at = error.at->kind == TokenKind::end && pos_ > 0 ? t_.tokens[pos_ - 1] : *error.at;
-    std::string near = at.kind == TokenKind::end ? "at the end" : "near '" + (at.kind == TokenKind::string ? std::string("\"...\"") : std::string(at.text)) + "'";
-    out_.diagnostics.push_back({t_.files[static_cast<size_t>(at.file)], at.line, error.message + " (" + near + ")"});
+    const Token& at = error.at->kind == TokenKind::end && pos_ > 0 ? tokens_[pos_ - 1] : *error.at;
+    std::string near = at.kind == TokenKind::end ? "at the end" : "near '" + (at.kind == TokenKind::string ? std::string("\"...\"") : std::string(t_.Text(at))) + "'";
+    out_.diagnostics.push_back({t_.files[at.file], static_cast<int>(at.line), error.message + " (" + near + ")"});
   }
   bool SameLine(const Token& a, const Token& b) const { return a.file == b.file && a.line == b.line; }
 
@@ -241,7 +256,7 @@ class Compiler {
       else
         value &= term;
       if (IsPunct(Cur(), '|') || IsPunct(Cur(), '+') || IsPunct(Cur(), '-') || IsPunct(Cur(), '&'))
-        op = Take().text[0];
+        op = t_.Text(Take())[0];
       else
         return value;
     }
@@ -262,15 +277,16 @@ class Compiler {
     }
     if (token.kind == TokenKind::number) {
       Take();
-      return token.number;
+      return NumberValue(t_.Text(token));
     }
     if (token.kind == TokenKind::identifier) {
       Take();
-      if (std::optional<DWORD> value = DefinedValue(token.text))
+      std::string_view name = t_.Text(token);
+      if (std::optional<DWORD> value = DefinedValue(name))
         return *value;
-      if (std::optional<DWORD> value = StyleValue(token.text))
+      if (std::optional<DWORD> value = StyleValue(name))
         return *value;
-      FailAt(token, "unknown name " + std::string(token.text));
+      FailAt(token, "unknown name " + std::string(name));
     }
     Fail("expected a number");
   }
@@ -278,31 +294,30 @@ class Compiler {
   // A #define'd name's value, evaluated in place.
   std::optional<DWORD> DefinedValue(std::string_view name)
   {
-    auto found = t_.defines.find(name);
-    if (found == t_.defines.end())
+    const DefineRange* found = t_.defines.Find(name);
+    if (!found)
       return std::nullopt;
     if (defineDepth_ >= kMaxDefineDepth)
       Fail("#define " + std::string(name) + " refers to itself");
-    const std::vector<Token>& defined = found->second;
-    if (defined.empty())
+    const DefineRange& defined = *found;
+    if (defined.number)
+      return *defined.number;
+    if (defined.count == 0)
       return 1;
-    // Most names stand for one number, which needs no evaluation.
-    if (defined.size() == 1 && defined[0].kind == TokenKind::number)
-      return defined[0].number;
-    std::vector<Token> value = defined;
-    Token end;
-    end.file = value.back().file;
-    end.line = value.back().line;
-    value.push_back(end);
+    // The define's tokens, closed by an end token.
+    const Token* value = t_.defineTokens.data() + defined.first;
+    if (defined.count == 1 && value[0].kind == TokenKind::number)
+      return NumberValue(t_.Text(value[0]));  // a bad number, which counts as 0
     // Evaluate over the define's tokens, then come back; an error is reported at the name.
     size_t nameAt = pos_ - 1;
     std::string message;
     DWORD result = 0;
     {
-      std::vector<Token> saved;
-      saved.swap(t_.tokens);
-      t_.tokens = std::move(value);
+      const Token* savedTokens = tokens_;
+      size_t savedCount = count_;
       size_t savedPos = pos_;
+      tokens_ = value;
+      count_ = defined.count + 1;
       pos_ = 0;
       ++defineDepth_;
       try {
@@ -312,12 +327,13 @@ class Compiler {
       } catch (const ParseError& error) {
         message = error.message;
       }
-      t_.tokens.swap(saved);
+      tokens_ = savedTokens;
+      count_ = savedCount;
       pos_ = savedPos;
       --defineDepth_;
     }
     if (!message.empty())
-      FailAt(t_.tokens[nameAt], message);
+      FailAt(tokens_[nameAt], message);
     return result;
   }
 
@@ -338,11 +354,12 @@ class Compiler {
       FailAt(at, "coordinate out of range");
     return static_cast<short>(value);
   }
-  std::u16string Text()
+  // A string literal's text, which lives as long as the tokens.
+  std::u16string_view Text()
   {
     if (Cur().kind != TokenKind::string)
       Fail("expected a \"text\"");
-    return Take().wide;
+    return t_.Literal(Take());
   }
 
   // ---- statements
@@ -350,7 +367,7 @@ class Compiler {
   {
     if (IsWord(Cur(), "STRINGTABLE")) {
       Take();
-      while (Cur().kind == TokenKind::identifier && IsLoadOption(Cur().text))
+      while (Cur().kind == TokenKind::identifier && IsLoadOption(t_.Text(Cur())))
         Take();
       StringTable();
       return;
@@ -367,19 +384,19 @@ class Compiler {
     const Token& typeToken = Cur();
     if (typeToken.kind != TokenKind::identifier)
       Fail("expected a resource type");
-    std::string type = Upper(Take().text);
-    while (Cur().kind == TokenKind::identifier && IsLoadOption(Cur().text))
+    Take();
+    while (Cur().kind == TokenKind::identifier && IsLoadOption(t_.Text(Cur())))
       Take();
-    if (type == "DIALOG" || type == "DIALOGEX")
+    if (IsWord(typeToken, "DIALOG") || IsWord(typeToken, "DIALOGEX"))
       Add(nameToken, ResourceId::Ordinal(5), name, Dialog());
-    else if (type == "MENU")
+    else if (IsWord(typeToken, "MENU"))
       Add(nameToken, ResourceId::Ordinal(4), name, Menu(nameToken));
-    else if (type == "BITMAP")
+    else if (IsWord(typeToken, "BITMAP"))
       Add(nameToken, ResourceId::Ordinal(2), name, FileContents());
-    else if (type == "HTML")
+    else if (IsWord(typeToken, "HTML"))
       Add(nameToken, ResourceId::Ordinal(23), name, FileContents());
     else
-      FailAt(typeToken, "unsupported resource type " + std::string(typeToken.text));
+      FailAt(typeToken, "unsupported resource type " + std::string(t_.Text(typeToken)));
   }
 
   ResourceId ResourceName()
@@ -387,11 +404,12 @@ class Compiler {
     const Token& token = Cur();
     if (token.kind == TokenKind::string) {
       Take();
-      return ResourceId::Name(token.wide);
+      return ResourceId::Name(t_.Literal(token));
     }
-    if (token.kind == TokenKind::identifier && !t_.defines.count(token.text)) {
+    if (token.kind == TokenKind::identifier && !t_.defines.Find(t_.Text(token))) {
       Take();
-      return ResourceId::Name(std::u16string(token.text.begin(), token.text.end()));
+      std::string_view name = t_.Text(token);
+      return ResourceId::Name(std::u16string(name.begin(), name.end()));
     }
     if (token.kind == TokenKind::identifier || token.kind == TokenKind::number)
       return ResourceId::Ordinal(Word("a resource id"));
@@ -400,7 +418,10 @@ class Compiler {
 
   void Add(const Token& at, ResourceId type, ResourceId name, std::vector<BYTE> data)
   {
-    if (!added_.emplace(type.ordinal, type.name, name.ordinal, name.name).second)
+    bool added = type.name.empty() && name.name.empty()
+                     ? addedOrdinals_.insert(static_cast<uint32_t>(type.ordinal) << 16 | name.ordinal).second
+                     : addedNames_.emplace(type.ordinal, type.name, name.ordinal, name.name).second;
+    if (!added)
       FailAt(at, "a resource of this type and name is already defined");
     out_.resources.push_back({std::move(type), std::move(name), std::move(data)});
   }
@@ -411,8 +432,8 @@ class Compiler {
       const Token& at = Cur();
       WORD id = Word("a string id");
       TakePunct(',');
-      std::u16string text = Text();
-      if (!strings_.emplace(id, std::move(text)).second)
+      std::u16string_view text = Text();
+      if (!strings_.emplace(id, text).second)
         FailAt(at, "string " + std::to_string(id) + " is already defined");
     });
   }
@@ -420,7 +441,7 @@ class Compiler {
   std::vector<BYTE> FileContents()
   {
     const Token& at = Cur();
-    std::u16string wide = Text();
+    std::u16string_view wide = Text();
     std::string name;
     for (char16_t c : wide) {
       if (c >= 0x80)
@@ -454,15 +475,15 @@ class Compiler {
       const Token& option = Cur();
       if (option.kind != TokenKind::identifier)
         Fail("expected BEGIN of the dialog");
-      std::string word = Upper(Take().text);
-      if (word == "STYLE") {
+      Take();
+      if (IsWord(option, "STYLE")) {
         style = Expression();
-      } else if (word == "EXSTYLE") {
+      } else if (IsWord(option, "EXSTYLE")) {
         spec.exStyle = Expression();
-      } else if (word == "CAPTION") {
+      } else if (IsWord(option, "CAPTION")) {
         spec.title = Text();
         caption = true;
-      } else if (word == "FONT") {
+      } else if (IsWord(option, "FONT")) {
         spec.pointSize = Word("a point size");
         ExpectComma();
         spec.faceName = Text();
@@ -470,23 +491,24 @@ class Compiler {
           FailAt(option, "FONT needs a face name");
         while (TakePunct(','))
           Expression();  // weight, italic, character set
-      } else if (word == "MENU") {
+      } else if (IsWord(option, "MENU")) {
         ResourceId menu = ResourceName();
         spec.menu = menu.name.empty() ? user_dialog::TemplateName::Ordinal(menu.ordinal)
                                       : user_dialog::TemplateName::Text(menu.name);
-      } else if (word == "CLASS") {
-        spec.className = user_dialog::TemplateName::Text(Text());
-      } else if (word == "LANGUAGE") {
+      } else if (IsWord(option, "CLASS")) {
+        spec.className = user_dialog::TemplateName::Text(std::u16string(Text()));
+      } else if (IsWord(option, "LANGUAGE")) {
         Expression();
         ExpectComma();
         Expression();
-      } else if (word == "CHARACTERISTICS" || word == "VERSION") {
+      } else if (IsWord(option, "CHARACTERISTICS") || IsWord(option, "VERSION")) {
         Expression();
       } else {
-        FailAt(option, "unknown dialog option " + std::string(option.text));
+        FailAt(option, "unknown dialog option " + std::string(t_.Text(option)));
       }
     }
     spec.style = style ? *style : (WS_POPUP | WS_BORDER | WS_SYSMENU | (caption ? WS_CAPTION : 0));
+    spec.items.reserve(16);
     Block("dialog", [&] { spec.items.push_back(DialogItem()); });
     if (spec.items.size() > 0xFFFF)
       Fail("too many controls");
@@ -501,9 +523,9 @@ class Compiler {
     const Token& keyword = Cur();
     if (keyword.kind != TokenKind::identifier)
       Fail("expected a control line");
-    std::string word = Upper(Take().text);
+    Take();
     user_dialog::DialogItemSpec item;
-    if (word == "CONTROL") {
+    if (IsWord(keyword, "CONTROL")) {
       item.title = ItemTitle();
       ExpectComma();
       item.id = Word("a control id");
@@ -511,12 +533,12 @@ class Compiler {
       const Token& classToken = Cur();
       if (classToken.kind == TokenKind::string) {
         Take();
-        std::string narrow(classToken.wide.begin(), classToken.wide.end());
-        std::optional<WORD> atom = classToken.wide.size() == narrow.size() ? ClassAtom(narrow) : std::nullopt;
-        item.className = atom ? user_dialog::TemplateName::Ordinal(*atom) : user_dialog::TemplateName::Text(classToken.wide);
-      } else if (classToken.kind == TokenKind::identifier && ClassAtom(classToken.text)) {
+        std::u16string_view wide = t_.Literal(classToken);
+        std::optional<WORD> atom = ClassAtom(wide);
+        item.className = atom ? user_dialog::TemplateName::Ordinal(*atom) : user_dialog::TemplateName::Text(std::u16string(wide));
+      } else if (classToken.kind == TokenKind::identifier && ClassAtom(t_.Text(classToken))) {
         Take();
-        item.className = user_dialog::TemplateName::Ordinal(*ClassAtom(classToken.text));
+        item.className = user_dialog::TemplateName::Ordinal(*ClassAtom(t_.Text(classToken)));
       } else {
         Fail("expected a control class");
       }
@@ -528,22 +550,22 @@ class Compiler {
         item.exStyle = Expression();
       if (TakePunct(','))
         Expression();  // a help id
-    } else if (auto shorthand = Shorthands().find(word); shorthand != Shorthands().end()) {
-      item.className = user_dialog::TemplateName::Ordinal(shorthand->second.classAtom);
-      if (shorthand->second.hasText) {
+    } else if (const Shorthand* shorthand = FindShorthand(t_.Text(keyword))) {
+      item.className = user_dialog::TemplateName::Ordinal(shorthand->classAtom);
+      if (shorthand->hasText) {
         item.title = ItemTitle();
         ExpectComma();
       }
       item.id = Word("a control id");
       ExpectComma();
       Rectangle(item);
-      item.style = kChildDefaults | shorthand->second.style;
+      item.style = kChildDefaults | shorthand->style;
       if (TakePunct(','))
         item.style = StyleExpression(item.style);
       if (TakePunct(','))
         item.exStyle = Expression();
     } else {
-      FailAt(keyword, "unknown control line " + std::string(keyword.text));
+      FailAt(keyword, "unknown control line " + std::string(t_.Text(keyword)));
     }
     return item;
   }
@@ -551,7 +573,7 @@ class Compiler {
   user_dialog::TemplateName ItemTitle()
   {
     if (Cur().kind == TokenKind::string)
-      return user_dialog::TemplateName::Text(Take().wide);
+      return user_dialog::TemplateName::Text(std::u16string(t_.Literal(Take())));
     return user_dialog::TemplateName::Ordinal(Word("a text id"));
   }
 
@@ -615,45 +637,59 @@ class Compiler {
   WORD MenuOptions()
   {
     WORD flags = 0;
-    const Token& line = t_.tokens[pos_ > 0 ? pos_ - 1 : 0];
+    const Token& line = tokens_[pos_ > 0 ? pos_ - 1 : 0];
     for (;;) {
       bool comma = TakePunct(',');
       const Token& option = Cur();
       if (option.kind != TokenKind::identifier || (!comma && !SameLine(option, line)))
         return flags;
-      std::string word = Upper(option.text);
-      WORD flag = word == "GRAYED" ? MF_GRAYED
-                  : word == "INACTIVE" ? MF_DISABLED
-                  : word == "CHECKED" ? MF_CHECKED
-                  : word == "MENUBREAK" ? MF_MENUBREAK
-                  : word == "MENUBARBREAK" ? MF_MENUBARBREAK
+      WORD flag = IsWord(option, "GRAYED") ? MF_GRAYED
+                  : IsWord(option, "INACTIVE") ? MF_DISABLED
+                  : IsWord(option, "CHECKED") ? MF_CHECKED
+                  : IsWord(option, "MENUBREAK") ? MF_MENUBREAK
+                  : IsWord(option, "MENUBARBREAK") ? MF_MENUBARBREAK
                   : 0;
       if (!flag) {
         if (!comma)
           return flags;
-        FailAt(option, "unknown menu option " + std::string(option.text));
+        FailAt(option, "unknown menu option " + std::string(t_.Text(option)));
       }
       Take();
       flags |= flag;
     }
   }
 
-  Tokens& t_;
+  const Tokens& t_;
+  const Token* tokens_;  // the script's tokens, or a #define's while it is evaluated
+  size_t count_;
   const FileReader& read_;
   ResourceSet& out_;
   size_t pos_ = 0;
   int defineDepth_ = 0;
-  std::map<WORD, std::u16string> strings_;
-  std::set<std::tuple<WORD, std::u16string, WORD, std::u16string>> added_;  // type and name of each
+  std::map<WORD, std::u16string_view> strings_;  // texts of the tokens
+  // The type and name of each resource: most are two ordinals, which a number holds.
+  std::unordered_set<uint32_t> addedOrdinals_;
+  std::set<std::tuple<WORD, std::u16string, WORD, std::u16string>> addedNames_;
 };
 
 }  // namespace
 
 ResourceSet CompileResourceScripts(const std::vector<std::string>& scripts, const FileReader& read)
 {
+  // The scripts are read first, so that the tokens have their room at once: a script has about
+  // one token in eight bytes.
+  std::vector<std::optional<std::string>> texts;
+  texts.reserve(scripts.size());
+  size_t bytes = 0;
+  for (const std::string& script : scripts) {
+    texts.push_back(read(script));
+    bytes += texts.back() ? texts.back()->size() : 0;
+  }
   Tokens tokens;
-  for (const std::string& script : scripts)
-    LexFile(script, read, tokens);
+  tokens.tokens.reserve(bytes / 6 + 1);
+  tokens.literals.reserve(bytes / 4);
+  for (size_t i = 0; i < scripts.size(); ++i)
+    LexFile(scripts[i], std::move(texts[i]), read, tokens);
   FinishTokens(tokens);
   ResourceSet set;
   set.diagnostics = tokens.diagnostics;

@@ -267,4 +267,38 @@ TEST_F(ResourceLibrary, EveryLoadOfABitmapIsAFreshCopy)
   FreeLibrary(library);
 }
 
+// Files are found as the device finds them: names without case, in folders of the library; a
+// link leads nowhere, not even to a file of the library, whether a script or a page.
+TEST_F(ResourceLibrary, FilesAreFoundByTheDevicesPathRules)
+{
+  std::string folder = MakeLibrary("FilesRes", "#include \"IDS.H\"\n1 HTML \"Page.HTM\"\n2 HTML \"sub\\\\inner.htm\"\n"
+                                               "3 HTML \"linked.htm\"\nSTRINGTABLE { IDS_ONE \"one\" }\n");
+  std::ofstream(folder + "/ids.h") << "#define IDS_ONE 1\n";
+  std::ofstream(folder + "/page.htm") << "page";
+  std::filesystem::create_directories(folder + "/Sub");
+  std::ofstream(folder + "/Sub/Inner.htm") << "inner";
+  std::filesystem::create_symlink(folder + "/page.htm", folder + "/linked.htm");
+  std::filesystem::create_symlink(folder + "/FilesRes.rc", folder + "/linked.rc");
+  HMODULE library = LoadLibraryW(u"FilesRes");
+  ASSERT_NE(nullptr, library);
+  testing::internal::CaptureStderr();
+  WCHAR text[8];
+  EXPECT_EQ(3, LoadStringW(library, 1, text, 8)) << "the header is found without case";
+  std::string problems = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, problems.find("cannot read linked.htm")) << problems;
+  EXPECT_NE(std::string::npos, problems.find("cannot read linked.rc")) << problems;
+  EXPECT_EQ(nullptr, FindResourceW(library, MAKEINTRESOURCEW(3), RT_HTML));
+  struct Page {
+    WORD id;
+    std::string bytes;
+  };
+  for (const Page& page : {Page{1, "page"}, Page{2, "inner"}}) {
+    HRSRC found = FindResourceW(library, MAKEINTRESOURCEW(page.id), RT_HTML);
+    ASSERT_NE(nullptr, found) << page.id;
+    auto* bytes = static_cast<const char*>(LockResource(LoadResource(library, found)));
+    EXPECT_EQ(page.bytes, std::string(bytes, SizeofResource(library, found)));
+  }
+  FreeLibrary(library);
+}
+
 }  // namespace

@@ -261,3 +261,44 @@ END
 }
 
 }  // namespace
+
+// A library's many names: more than the table of names first has room for, some redefined or
+// undefined, and statements that come from a header, so that the tokens outgrow the room the
+// scripts' size gave them.
+TEST(ResourceScript, NamesKeepTheirLastDefinitionWhateverTheirNumber)
+{
+  std::string ids;
+  for (int i = 0; i < 1000; ++i)
+    ids += "#define ID_" + std::to_string(i) + " " + std::to_string(1000 + i) + "\n";
+  ids += "#define ID_5 (ID_6 + 1000)\n#undef ID_7\n#undef ID_8\n#define ID_8 8\n";
+  std::string strings = "STRINGTABLE\nBEGIN\n";
+  for (int i = 0; i < 1000; ++i)
+    strings += "  ID_" + std::to_string(i) + " \"s" + std::to_string(i) + "\"\n";
+  strings += "END\n";
+  Files f;
+  f.files["ids.h"] = ids;
+  f.files["strings.h"] = strings;
+  f.files["main.rc"] = "#include \"ids.h\"\n#include \"strings.h\"\n";
+  ResourceSet set = f.Compile();
+  ASSERT_EQ(1u, set.diagnostics.size()) << Problems(set);
+  EXPECT_EQ("strings.h", set.diagnostics[0].file);
+  EXPECT_EQ(10, set.diagnostics[0].line) << "ID_7 is no longer defined";
+
+  // The text of string id in its block.
+  auto text = [&](WORD id) {
+    const Resource* block = Find(set, 6, static_cast<WORD>(id / 16 + 1));
+    if (!block)
+      return std::u16string(u"(no block)");
+    auto* units = reinterpret_cast<const char16_t*>(block->data.data());
+    for (WORD entry = 0; entry < id % 16; ++entry)
+      units += 1 + units[0];
+    return std::u16string(units + 1, units[0]);
+  };
+  struct Case {
+    WORD id;
+    const char16_t* text;
+  };
+  const Case cases[] = {{1000, u"s0"}, {1999, u"s999"}, {2006, u"s5"}, {1005, u""}, {8, u"s8"}, {1008, u""}, {1007, u""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(std::u16string(c.text), text(c.id)) << c.id;
+}
