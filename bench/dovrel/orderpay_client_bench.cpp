@@ -8,9 +8,10 @@
 //   paid      the password typed and the pay key pressed until the gateway has "orderPay"
 //   redirect  until the browser has read the whole redirect
 //   road      the request sent until the redirect is read
-// The steps are seen from outside the programs, so each is known to within the 10 ms the
-// harness takes to look again at another process. Between rounds, not timed, the user answers
-// the client's notice and it ends.
+// The moments are seen as they happen: the client is found as soon as it starts to answer the
+// device's window requests (it has a window), and the client itself says when its password field
+// takes the keyboard. Between rounds, not timed, the user answers the client's notice and it
+// ends.
 //
 // With --against, the client program of another build (today's main, say, built beside this
 // one) pays an order in every round too, in turns with this build's on the same device, and the

@@ -6,6 +6,7 @@
 #include "inet/errors.h"
 #include "inet/internet.h"
 #include "kernel/device_settings.h"
+#include "tls_sessions.h"
 
 #include <charconv>
 #include <cstdio>
@@ -145,6 +146,10 @@ bool HttpExchange::SetUp()
   }
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, verifyPeer);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, verifyHost);
+  // A session is resumed only under the settings it was made with (CA bundle, verification).
+  if (CURLSH* sessions = TlsSessionShare()) {
+    curl_easy_setopt(e, CURLOPT_SHARE, sessions);
+  }
 
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpExchange::HeaderLine);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, this);

@@ -11,9 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
-#include <thread>
 
 #include "internal/user/test_hooks.h"
 #include "kernel/handle.h"
@@ -28,6 +28,12 @@ namespace kvtest {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A program whose window came only after it had started to answer (an earlier window of it
+// went) gives no sign: Attach looks again after this long.
+constexpr DWORD kLookAgainMs = 100;
+// Each wait inside another program stays within the time the process link gives an answer.
+constexpr DWORD kRemoteWaitSliceMs = 20000;
 
 DWORD Remaining(Clock::time_point deadline)
 {
@@ -196,6 +202,8 @@ DeviceProgram::~DeviceProgram()
 bool DeviceProgram::Attach(const char16_t* fileName, DWORD boundMs)
 {
   auto deadline = Clock::now() + std::chrono::milliseconds(boundMs);
+  // Made before the first look, so a program that starts to answer meanwhile ends the wait.
+  user_test::LinkedProcessWatch started;
   // Processes of the name seen to have ended (an earlier run of the program still listed): they
   // are passed over, so the run that is started next is found.
   std::set<DWORD> ended;
@@ -222,8 +230,8 @@ bool DeviceProgram::Attach(const char16_t* fileName, DWORD boundMs)
     }
     if (Remaining(deadline) == 0)
       return false;
-    // Another process gives no signal when it starts or makes a window: look again shortly.
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A program starts to answer the device's window requests once it has a top-level window.
+    started.Wait(std::min(Remaining(deadline), kLookAgainMs));
   }
 }
 
@@ -235,13 +243,15 @@ bool DeviceProgram::WaitUntilIdle(DWORD boundMs)
 bool DeviceProgram::WaitForKeyboardAt(int controlId, DWORD boundMs)
 {
   auto deadline = Clock::now() + std::chrono::milliseconds(boundMs);
-  while (!window_ || user_test::KeyboardTargetIdInProcessOf(window_) != controlId) {
+  // The program itself waits for its focus to get there, and answers at once when it does.
+  while (window_ && process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+    DWORD slice = std::min(Remaining(deadline), kRemoteWaitSliceMs);
+    if (user_test::WaitForKeyboardTargetInProcessOf(window_, controlId, slice))
+      return true;
     if (Remaining(deadline) == 0)
       return false;
-    // The other process gives no signal when its focus moves: look again shortly.
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return true;
+  return false;
 }
 
 bool DeviceProgram::PressKey(UINT virtualKey)
@@ -256,10 +266,7 @@ bool DeviceProgram::PressKey(UINT virtualKey)
 
 bool DeviceProgram::TypeText(const std::u16string& text)
 {
-  for (char16_t character : text)
-    if (!window_ || !user_test::InjectInProcessOf(window_, user_test::RemoteInput::character, character))
-      return false;
-  return true;
+  return text.empty() || (window_ && user_test::TypeTextInProcessOf(window_, text));
 }
 
 bool DeviceProgram::WaitForExit(DWORD* exitCode, DWORD boundMs)

@@ -113,6 +113,15 @@ std::vector<uint8_t> AnswerRequest(LinkRequest request, const std::vector<uint8_
     out.U32(ok ? 1 : 0);
     break;
   }
+  case LinkRequest::text: {
+    bool present = false;
+    std::u16string text;
+    bool ok = in.Text(&present, &text);
+    for (char16_t character : ok ? text : std::u16string())
+      user_test::InjectCharacter(character);
+    out.U32(ok ? 1 : 0);
+    break;
+  }
   case LinkRequest::idle: {
     uint32_t bound = 0;
     bool idle = in.U32(&bound) && user_test::WaitUntilOtherThreadsIdle(bound);
@@ -123,6 +132,12 @@ std::vector<uint8_t> AnswerRequest(LinkRequest request, const std::vector<uint8_
     HWND target = user_test::KeyboardTarget();
     // Only a shown window counts: a screen still being made (hidden) is not ready for the user.
     out.U32(static_cast<uint32_t>(target && IsWindowVisible(target) ? GetDlgCtrlID(target) : -1));
+    break;
+  }
+  case LinkRequest::keyboardAt: {
+    uint32_t id = 0, bound = 0;
+    bool reached = in.U32(&id) && in.U32(&bound) && user_test::WaitForKeyboardTargetId(static_cast<int>(id), bound);
+    out.U32(reached ? 1 : 0);
     break;
   }
   case LinkRequest::screenshot: {
@@ -313,6 +328,13 @@ bool user_test::InjectInProcessOf(HWND window, RemoteInput kind, uint32_t value)
   return AskProcessOf(window, user_detail::LinkRequest::input, request);
 }
 
+bool user_test::TypeTextInProcessOf(HWND window, const std::u16string& text)
+{
+  user_detail::LinkWriter request;
+  request.Text(text.c_str());
+  return AskProcessOf(window, user_detail::LinkRequest::text, request);
+}
+
 bool user_test::WaitUntilProcessIdle(HWND window, uint32_t boundMs)
 {
   user_detail::LinkWriter request;
@@ -341,4 +363,12 @@ int user_test::KeyboardTargetIdInProcessOf(HWND window)
       !user_detail::LinkReader(answer).U32(&id))
     return -1;
   return static_cast<int>(id);
+}
+
+bool user_test::WaitForKeyboardTargetInProcessOf(HWND window, int controlId, uint32_t boundMs)
+{
+  user_detail::LinkWriter request;
+  request.U32(static_cast<uint32_t>(controlId));
+  request.U32(boundMs);
+  return AskProcessOf(window, user_detail::LinkRequest::keyboardAt, request);
 }

@@ -1,5 +1,6 @@
 // Pointer and key input: where it goes, the messages it becomes, key state, double taps.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 
@@ -109,6 +110,18 @@ UINT NonClientMessage(UINT message)
   }
 }
 
+// Whether key input goes to a shown window whose control id (GetDlgCtrlID) is that one.
+bool KeyTargetIsShownControl(Lock& held, int controlId)
+{
+  auto target = KeyTarget(held);
+  if (!target || (target->parent ? static_cast<int>(target->id) : 0) != controlId)
+    return false;
+  for (auto window = target; window; window = window->parent ? Find(held, window->parent) : nullptr)
+    if (!(window->style & WS_VISIBLE))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 std::u16string CompositionResult(HIMC context)
@@ -214,6 +227,19 @@ HWND user_test::KeyboardTarget()
   Lock held(state().lock);
   auto target = KeyTarget(held);
   return target ? target->handle : nullptr;
+}
+
+bool user_test::WaitForKeyboardTargetId(int controlId, uint32_t boundMs)
+{
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+  Lock held(state().lock);
+  // Focus, foreground and visibility change on a thread that runs, under the lock; that thread
+  // notifies idleChanged when it next waits, so every change is looked at.
+  while (!KeyTargetIsShownControl(held, controlId)) {
+    if (state().idleChanged.wait_until(held, deadline) == std::cv_status::timeout)
+      return KeyTargetIsShownControl(held, controlId);
+  }
+  return true;
 }
 
 void user_test::InjectCharacter(char16_t character)

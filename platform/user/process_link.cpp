@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "internal/user/test_hooks.h"
 #include "kernel/device_root.h"
 #include "state.h"
 
@@ -313,3 +315,34 @@ void StartListening(LinkHandler handler)
 }
 
 }  // namespace user_detail
+
+// A listener's socket is renamed into the window folder once it listens (StartListening).
+user_test::LinkedProcessWatch::LinkedProcessWatch() : fd_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+{
+  std::string folder = device::PrivateFolder("windows");
+  if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO) < 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+user_test::LinkedProcessWatch::~LinkedProcessWatch()
+{
+  if (fd_ >= 0)
+    ::close(fd_);
+}
+
+bool user_test::LinkedProcessWatch::Wait(uint32_t milliseconds)
+{
+  if (fd_ < 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return false;
+  }
+  pollfd entry{fd_, POLLIN, 0};
+  if (::poll(&entry, 1, static_cast<int>(milliseconds)) <= 0)
+    return false;
+  alignas(inotify_event) char events[4096];
+  while (::read(fd_, events, sizeof events) > 0) {
+  }
+  return true;
+}

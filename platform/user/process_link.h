@@ -12,9 +12,10 @@
 
 namespace user_detail {
 
-// input, idle and keyboard serve the test harness (internal/user/test_hooks.h) only.
+// input, text, idle, keyboard, keyboardAt and screenshot serve the test harness
+// (internal/user/test_hooks.h) only.
 enum class LinkRequest : uint32_t { find = 1, post = 2, send = 3, thread = 4, foreground = 5, list = 6, input = 7, idle = 8,
-                                    keyboard = 9, screenshot = 10 };
+                                    keyboard = 9, screenshot = 10, keyboardAt = 11, text = 12 };
 
 // Little-endian framing of the request fields.
 class LinkWriter {

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -95,6 +96,10 @@ void LoopbackListener::acceptLoop() {
       }
       break;  // shut down
     }
+    // Each answer goes out as it is written: without this, a reply written right after the TLS
+    // session tickets waits for the peer's delayed acknowledgement (some 40 ms on loopback).
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     std::unique_lock lock(mutex_);
     reapFinished();
     if (stopping_) {

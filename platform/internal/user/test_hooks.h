@@ -24,18 +24,41 @@ void InjectKey(UINT virtualKey, bool down);
 void InjectCharacter(char16_t character);
 // The window key input goes to now (null when none).
 HWND KeyboardTarget();
+// Waits until key input goes to a shown control of that id, up to boundMs; false after that.
+bool WaitForKeyboardTargetId(int controlId, uint32_t boundMs);
 // Text composed by the input method: to a focus window with an input context as
 // WM_IME_COMPOSITION then the key-up of the composing key; to one without, as WM_CHAR.
 void InjectImeText(const std::u16string& text, UINT composingKey);
+
+// Watches the device for processes that start to answer its window requests, as a process does
+// once it has a top-level window: Wait returns true as soon as one started since the watch was
+// made or last woke, false after milliseconds.
+class LinkedProcessWatch {
+ public:
+  LinkedProcessWatch();
+  ~LinkedProcessWatch();
+  LinkedProcessWatch(const LinkedProcessWatch&) = delete;
+  LinkedProcessWatch& operator=(const LinkedProcessWatch&) = delete;
+  bool Wait(uint32_t milliseconds);
+
+ private:
+  int fd_;
+};
 
 // Key and text input for another process of the device (the one that owns window), at its
 // input source as its own keyboard gives it: to its foreground thread's focus window. false when
 // that process does not answer.
 enum class RemoteInput : uint32_t { keyDown = 0, keyUp = 1, character = 2 };
 bool InjectInProcessOf(HWND window, RemoteInput kind, uint32_t value);
+// Text for that process, each character as InjectInProcessOf gives it, all in one request.
+bool TypeTextInProcessOf(HWND window, const std::u16string& text);
 // The control id of the window that key input of that process goes to now; -1 when nothing
 // takes it, the window is not shown or the process does not answer.
 int KeyboardTargetIdInProcessOf(HWND window);
+// Waits in that process until its key input goes to a shown control of that id, up to boundMs
+// (the link waits 30 s at most for an answer); false after the bound or when the process does
+// not answer.
+bool WaitForKeyboardTargetInProcessOf(HWND window, int controlId, uint32_t boundMs);
 // Whether every thread of that process that takes messages waits with nothing to take, waiting
 // there up to boundMs; false after the bound or when the process does not answer.
 bool WaitUntilProcessIdle(HWND window, uint32_t boundMs);

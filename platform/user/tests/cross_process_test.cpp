@@ -179,6 +179,24 @@ TEST_F(CrossProcess, EnumWindowsListsThisProcessFirstThenTheOthers)
   EXPECT_FALSE(EnumWindows(nullptr, 0));
 }
 
+// Text typed into another process in one request arrives there as its own keyboard would give
+// it, character by character in order.
+TEST_F(CrossProcess, TextForAnotherProcessArrivesCharacterByCharacter)
+{
+  StartPeer("Text Peer");
+  HWND peer = WaitForTopLevelWindow(u"KvPeer", nullptr);
+  ASSERT_NE(nullptr, peer);
+  ASSERT_TRUE(SetForegroundWindow(peer));
+  ASSERT_TRUE(user_test::WaitUntilProcessIdle(peer, 30000));
+  ASSERT_TRUE(user_test::TypeTextInProcessOf(peer, u"a中b"));
+  // Input comes after posted messages: the peer takes the text before the command that ends it.
+  ASSERT_TRUE(user_test::WaitUntilProcessIdle(peer, 30000));
+  EXPECT_TRUE(PostMessageW(peer, WM_COMMAND, 1, 0));
+  EXPECT_EQ(0, WaitForPeer());
+  EXPECT_EQ("activated\nchar a\nchar ?\nchar b\ncommand 1\nforeground yes\n", PeerResult());
+  EXPECT_FALSE(user_test::TypeTextInProcessOf(peer, u"x")) << "it has ended";
+}
+
 TEST_F(CrossProcess, AnEndedProcessLeavesNothingToFind)
 {
   StartPeer("Short Lived");

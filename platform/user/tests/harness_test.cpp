@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 
+#include "internal/user/test_hooks.h"
 #include "testing/clock.h"
 #include "testing/ui_thread.h"
 #include "user_test_fixture.h"
@@ -50,6 +51,24 @@ TEST_F(Harness, RunsAUiThreadAndWaitsForItsWindows)
   EXPECT_NE(std::string::npos, DumpWindowTree().find("\"Box\"")) << DumpWindowTree();
   EXPECT_EQ(nullptr, WaitForTopLevelWindow(nullptr, u"Nobody", 50));
   ui.Invoke([&] { DestroyWindow(box); });
+}
+
+// The wait for a screen's field to take the keyboard: it ends when key input goes to a shown
+// control of that id, whichever thread makes it so.
+TEST_F(Harness, WaitsUntilKeyInputGoesToAShownControl)
+{
+  UiThread ui;
+  HWND top = nullptr, field = nullptr;
+  ui.Invoke([&] {
+    top = CreateRecordingWindow(log, {.name = "Main", .style = WS_POPUP | WS_VISIBLE, .rect = {0, 0, 240, 320}});
+    field = CreateRecordingWindow(log, {.name = "Password", .style = WS_CHILD, .parent = top, .id = 1011});
+    SetFocus(field);
+  });
+  EXPECT_FALSE(user_test::WaitForKeyboardTargetId(1011, 0)) << "the focused field is not shown yet";
+  ui.Post([&] { ShowWindow(field, SW_SHOW); });
+  EXPECT_TRUE(user_test::WaitForKeyboardTargetId(1011, 30000));
+  EXPECT_FALSE(user_test::WaitForKeyboardTargetId(1012, 0)) << "another control's id";
+  ui.Invoke([&] { DestroyWindow(top); });
 }
 
 TEST_F(Harness, AThreadInAnObjectWaitIsIdleUntilItsObjectEndsTheWait)
