@@ -361,14 +361,30 @@ DeviceSettings ParseDeviceSettings(std::string_view text, std::vector<std::strin
 
 const DeviceSettings& Settings()
 {
-  static std::mutex mutex;
-  static std::map<std::string, DeviceSettings>* byRoot = new std::map<std::string, DeviceSettings>;
-  std::string root = RootPath();
-  std::lock_guard lock(mutex);
-  auto found = byRoot->find(root);
-  if (found == byRoot->end()) {
-    found = byRoot->emplace(root, Load(root)).first;
+  struct Loaded {
+    std::mutex mutex;
+    std::map<std::string, DeviceSettings> byRoot;  // entries stay in place until exit
+    // The root that the last call was configured with and its settings: the screen's metrics
+    // ask hundreds of times while a window is laid out, nearly always of the same root.
+    std::string lastConfigured;
+    const DeviceSettings* last = nullptr;
+  };
+  static Loaded& loaded = *new Loaded;
+  std::string configured = ConfiguredRoot();
+  {
+    std::lock_guard lock(loaded.mutex);
+    if (loaded.last && configured == loaded.lastConfigured) {
+      return *loaded.last;
+    }
   }
+  std::string root = RootPath();
+  std::lock_guard lock(loaded.mutex);
+  auto found = loaded.byRoot.find(root);
+  if (found == loaded.byRoot.end()) {
+    found = loaded.byRoot.emplace(root, Load(root)).first;
+  }
+  loaded.lastConfigured = configured;
+  loaded.last = &found->second;
   return found->second;
 }
 

@@ -164,6 +164,9 @@ bool WritePng(const Image& image, const std::string& path)
   png_init_io(png, out);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Rows are stored unfiltered: a skin's rows are mostly runs of one colour, which compress as
+  // well without, and undoing the filters is most of what reading a skin costs the device.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   std::vector<unsigned char> row(static_cast<size_t>(image.width) * 3);
   for (int y = 0; y < image.height; ++y) {

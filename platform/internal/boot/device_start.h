@@ -8,6 +8,7 @@ namespace device_start {
 
 // Each piece's part of the start, in the order DeviceStart takes them. A second call does
 // nothing.
+void KeepFreedMemory();         // kernel: the heap keeps what the process frees for its next blocks
 void InstallWindowPainting();   // drawing: the window manager's paint, erase and colour hooks
 void InstallDialogFonts();      // text: the fonts that dialog templates name
 void InstallDialogTemplates();  // resources: DIALOG resources found by name
