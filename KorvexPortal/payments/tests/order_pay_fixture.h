@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app_services.h"
@@ -42,6 +43,9 @@ constexpr char16_t kOrder[] = u"partner=2088&out_trade_no=T100&subject=%E4%B9%A6
 
 // A box the screen showed: its text and type.
 struct Box {
+  // Made by a constructor rather than as an aggregate: GCC 12 takes the text of an aggregate in
+  // a static table of the tests for uninitialised in a release build.
+  Box(std::string boxText, UINT boxType) : text(std::move(boxText)), type(boxType) {}
   std::string text;
   UINT type;
   bool operator==(const Box&) const = default;
