@@ -1,9 +1,12 @@
 // Bitmaps: compatible bitmaps, DIB sections and bitmaps from decoded pixels.
+#include <sys/mman.h>
+
 #include <cstring>
 
 #include "base/errors.h"
 #include "base/lasterror.h"
 #include "internal/gdi/bitmap_pixels.h"
+#include "internal/gdi/shared_pixels.h"
 #include "objects_internal.h"
 
 using namespace gdi_detail;
@@ -13,14 +16,16 @@ namespace {
 // Bitmaps beyond this many pixels are refused rather than allocated.
 constexpr int64_t kMaxPixels = 64ll * 1024 * 1024;
 
-std::shared_ptr<Bitmap> NewBitmap(int width, int height, bool bottomUp)
+// A bitmap of the size given, its pixels cleared unless `clear` is false (then it has none yet).
+std::shared_ptr<Bitmap> NewBitmap(int width, int height, bool bottomUp, bool clear = true)
 {
   if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > kMaxPixels) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   auto bitmap = std::make_shared<Bitmap>();
-  bitmap->surface.Allocate(width, height, bottomUp);
+  if (clear)
+    bitmap->surface.Allocate(width, height, bottomUp);
   bitmap->header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, bottomUp ? height : -height, 1, 32, BI_RGB,
                                     static_cast<DWORD>(int64_t{width} * height * 4), 0, 0, 0, 0};
   return bitmap;
@@ -96,5 +101,23 @@ HBITMAP gdi_bitmap::CreateFromBgra(int width, int height, const uint8_t* pixels,
   for (int y = 0; y < height; ++y)
     std::memcpy(bitmap->surface.Row(y), pixels + static_cast<size_t>(y) * static_cast<size_t>(stride),
                 static_cast<size_t>(width) * 4);
+  return Add(std::move(bitmap));
+}
+
+HBITMAP gdi_bitmap::CreateFromShared(const SharedPixels& pixels)
+{
+  const int width = pixels.Width(), height = pixels.Height();
+  if (pixels.File() < 0)
+    return CreateFromBgra(width, height, reinterpret_cast<const uint8_t*>(pixels.Pixels()), width * 4);
+  auto bitmap = NewBitmap(width, height, false, false);
+  if (!bitmap)
+    return nullptr;
+  // A private mapping: the bitmap reads the file's pages, and a page it writes becomes its own.
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  void* address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE, pixels.File(), 0);
+  if (address == MAP_FAILED)
+    return CreateFromBgra(width, height, reinterpret_cast<const uint8_t*>(pixels.Pixels()), width * 4);
+  bitmap->dibSection = true;
+  bitmap->surface.Adopt(width, height, std::make_unique<MappedPixels>(address, bytes));
   return Add(std::move(bitmap));
 }

@@ -3,6 +3,8 @@
 #include <list>
 #include <mutex>
 
+#include "internal/gdi/image_decode.h"
+
 namespace resources {
 namespace {
 
@@ -11,7 +13,7 @@ constexpr size_t kPixelBudget = size_t{1} << 20;
 
 struct Decoded {
   const uint8_t* bytes;
-  std::shared_ptr<const kv::images::Image> image;
+  std::shared_ptr<const gdi_bitmap::SharedPixels> image;
 };
 
 struct Cache {
@@ -20,7 +22,7 @@ struct Cache {
   size_t pixels = 0;
 
   // The image kept for `bytes`, made the most recent; null when none is. Called with the lock held.
-  std::shared_ptr<const kv::images::Image> Find(const uint8_t* bytes)
+  std::shared_ptr<const gdi_bitmap::SharedPixels> Find(const uint8_t* bytes)
   {
     for (auto it = recent.begin(); it != recent.end(); ++it)
       if (it->bytes == bytes) {
@@ -31,6 +33,11 @@ struct Cache {
   }
 };
 
+size_t Pixels(const gdi_bitmap::SharedPixels& image)
+{
+  return static_cast<size_t>(image.Width()) * static_cast<size_t>(image.Height());
+}
+
 Cache& TheCache()
 {
   static Cache* cache = new Cache;
@@ -39,7 +46,7 @@ Cache& TheCache()
 
 }  // namespace
 
-std::shared_ptr<const kv::images::Image> DecodedBitmap(std::span<const uint8_t> bytes)
+std::shared_ptr<const gdi_bitmap::SharedPixels> DecodedBitmap(std::span<const uint8_t> bytes)
 {
   Cache& cache = TheCache();
   {
@@ -51,15 +58,16 @@ std::shared_ptr<const kv::images::Image> DecodedBitmap(std::span<const uint8_t> 
   std::optional<kv::images::Image> decoded = kv::images::DecodeImage(bytes);
   if (!decoded)
     return nullptr;
-  auto image = std::make_shared<const kv::images::Image>(std::move(*decoded));
+  auto image = std::make_shared<const gdi_bitmap::SharedPixels>(decoded->width, decoded->height,
+                                                                std::move(decoded->pixels));
   std::lock_guard guard(cache.lock);
   if (auto kept = cache.Find(bytes.data()))
     return kept;
   cache.recent.push_front({bytes.data(), image});
-  cache.pixels += image->pixels.size();
+  cache.pixels += Pixels(*image);
   // The least recently used go first; an image larger than the whole budget is not kept at all.
   while (cache.pixels > kPixelBudget) {
-    cache.pixels -= cache.recent.back().image->pixels.size();
+    cache.pixels -= Pixels(*cache.recent.back().image);
     cache.recent.pop_back();
   }
   return image;

@@ -2,8 +2,10 @@
 // type and name, LoadString's buffer rules, LoadMenu.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "base/errors.h"
 #include "base/lasterror.h"
@@ -238,33 +240,77 @@ TEST_F(ResourceLibrary, BitmapsAreDecodedFromTheirFiles)
   FreeLibrary(library);
 }
 
-// Each load is a bitmap of its own with the file's pixels, whatever was drawn into an earlier one.
+// A 24-bit BMP of the size given whose columns alternate red and blue, the first red.
+std::string StripedBmp(int width, int height)
+{
+  const int stride = (width * 3 + 3) / 4 * 4;
+  const int imageBytes = stride * height;
+  std::string bmp(54 + static_cast<size_t>(imageBytes), '\0');
+  auto put = [&](size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      bmp[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+  };
+  bmp[0] = 'B', bmp[1] = 'M';
+  put(2, static_cast<uint32_t>(bmp.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(width), 4);
+  put(22, static_cast<uint32_t>(height), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(34, static_cast<uint32_t>(imageBytes), 4);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      put(54 + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3, x % 2 ? 0x0000FF : 0xFF0000, 3);  // B G R
+  return bmp;
+}
+
+// Each load is a bitmap of its own with the file's pixels, whatever was drawn into an earlier one
+// (through a device context or through the bits a DIB section hands out) and whatever is drawn
+// into it later: for small images and for large ones, which loads share until they are written.
 TEST_F(ResourceLibrary, EveryLoadOfABitmapIsAFreshCopy)
 {
-  std::string folder = MakeLibrary("CopyRes", "10 BITMAP \"tiny.bmp\"\n");
-  std::ofstream(folder + "/tiny.bmp", std::ios::binary) << TinyBmp();
-  HMODULE library = LoadLibraryW(u"CopyRes");
-  ASSERT_NE(nullptr, library);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP first = LoadBitmapW(library, MAKEINTRESOURCEW(10));
-  ASSERT_NE(nullptr, first);
-  HGDIOBJ previous = SelectObject(dc, first);
-  SetPixel(dc, 0, 0, RGB(0, 255, 0));
-  for (HBITMAP again : {LoadBitmapW(library, MAKEINTRESOURCEW(10)),
-                        static_cast<HBITMAP>(LoadImageW(library, MAKEINTRESOURCEW(10), IMAGE_BITMAP, 0, 0, 0))}) {
-    ASSERT_NE(nullptr, again);
-    EXPECT_NE(first, again);
-    SelectObject(dc, again);
-    EXPECT_EQ(RGB(255, 0, 0), GetPixel(dc, 0, 0));
-    EXPECT_EQ(RGB(0, 0, 255), GetPixel(dc, 1, 0));
-    SelectObject(dc, first);
-    DeleteObject(again);
+  struct Size {
+    int width, height;
+  };
+  for (Size size : {Size{3, 2}, Size{320, 240}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    std::string name = "CopyRes" + std::to_string(size.width);
+    std::string folder = MakeLibrary(name, "10 BITMAP \"striped.bmp\"\n");
+    std::ofstream(folder + "/striped.bmp", std::ios::binary) << StripedBmp(size.width, size.height);
+    HMODULE library = LoadLibraryW(std::u16string(name.begin(), name.end()).c_str());
+    ASSERT_NE(nullptr, library);
+    const int lastX = size.width - 1, lastY = size.height - 1;
+    const COLORREF lastColour = lastX % 2 ? RGB(0, 0, 255) : RGB(255, 0, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP first = LoadBitmapW(library, MAKEINTRESOURCEW(10));
+    ASSERT_NE(nullptr, first);
+    HGDIOBJ previous = SelectObject(dc, first);
+    SetPixel(dc, 0, 0, RGB(0, 255, 0));
+    DIBSECTION section{};
+    ASSERT_EQ(static_cast<int>(sizeof section), GetObjectW(first, sizeof section, &section));
+    ASSERT_NE(nullptr, section.dsBm.bmBits);
+    static_cast<uint32_t*>(section.dsBm.bmBits)[static_cast<size_t>(lastY) * size.width + lastX] = 0x00FFFF00;
+    for (HBITMAP again : {LoadBitmapW(library, MAKEINTRESOURCEW(10)),
+                          static_cast<HBITMAP>(LoadImageW(library, MAKEINTRESOURCEW(10), IMAGE_BITMAP, 0, 0, 0))}) {
+      ASSERT_NE(nullptr, again);
+      EXPECT_NE(first, again);
+      SelectObject(dc, again);
+      EXPECT_EQ(RGB(255, 0, 0), GetPixel(dc, 0, 0));
+      EXPECT_EQ(RGB(0, 0, 255), GetPixel(dc, 1, 0));
+      EXPECT_EQ(lastColour, GetPixel(dc, lastX, lastY));
+      SetPixel(dc, 1, 0, RGB(0, 255, 0));
+      SelectObject(dc, first);
+      DeleteObject(again);
+    }
+    EXPECT_EQ(RGB(0, 255, 0), GetPixel(dc, 0, 0));
+    EXPECT_EQ(RGB(0, 0, 255), GetPixel(dc, 1, 0)) << "drawn into a later load only";
+    EXPECT_EQ(RGB(255, 255, 0), GetPixel(dc, lastX, lastY));
+    SelectObject(dc, previous);
+    DeleteObject(first);
+    DeleteDC(dc);
+    FreeLibrary(library);
   }
-  EXPECT_EQ(RGB(0, 255, 0), GetPixel(dc, 0, 0));
-  SelectObject(dc, previous);
-  DeleteObject(first);
-  DeleteDC(dc);
-  FreeLibrary(library);
 }
 
 // Files are found as the device finds them: names without case, in folders of the library; a
