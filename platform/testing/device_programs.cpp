@@ -34,6 +34,8 @@ using Clock = std::chrono::steady_clock;
 constexpr DWORD kLookAgainMs = 100;
 // Each wait inside another program stays within the time the process link gives an answer.
 constexpr DWORD kRemoteWaitSliceMs = 20000;
+// How often a program of an earlier build, which cannot wait for its focus itself, is asked.
+constexpr DWORD kEarlierBuildLookMs = 10;
 
 DWORD Remaining(Clock::time_point deadline)
 {
@@ -246,8 +248,16 @@ bool DeviceProgram::WaitForKeyboardAt(int controlId, DWORD boundMs)
   // The program itself waits for its focus to get there, and answers at once when it does.
   while (window_ && process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
     DWORD slice = std::min(Remaining(deadline), kRemoteWaitSliceMs);
-    if (user_test::WaitForKeyboardTargetInProcessOf(window_, controlId, slice))
+    user_test::RemoteAnswer reached = user_test::WaitForKeyboardTargetInProcessOf(window_, controlId, slice);
+    if (reached == user_test::RemoteAnswer::yes)
       return true;
+    if (reached == user_test::RemoteAnswer::unknown) {
+      // A program of an earlier build waits for nothing of the kind and tells no change of its
+      // focus: it is asked where its key input goes, again shortly.
+      if (user_test::KeyboardTargetIdInProcessOf(window_) == controlId)
+        return true;
+      WaitForSingleObject(process_, std::min(Remaining(deadline), kEarlierBuildLookMs));
+    }
     if (Remaining(deadline) == 0)
       return false;
   }
@@ -266,7 +276,18 @@ bool DeviceProgram::PressKey(UINT virtualKey)
 
 bool DeviceProgram::TypeText(const std::u16string& text)
 {
-  return text.empty() || (window_ && user_test::TypeTextInProcessOf(window_, text));
+  if (text.empty())
+    return true;
+  if (!window_)
+    return false;
+  user_test::RemoteAnswer typed = user_test::TypeTextInProcessOf(window_, text);
+  if (typed != user_test::RemoteAnswer::unknown)
+    return typed == user_test::RemoteAnswer::yes;
+  // A program of an earlier build takes text a character at a time.
+  for (char16_t character : text)
+    if (!user_test::InjectInProcessOf(window_, user_test::RemoteInput::character, character))
+      return false;
+  return true;
 }
 
 bool DeviceProgram::WaitForExit(DWORD* exitCode, DWORD boundMs)

@@ -1,6 +1,7 @@
 // Windows of other processes of the device: find, post, send (WM_COPYDATA with its data
 // copied into the receiver), thread of a window, foreground.
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "class_table.h"
@@ -309,13 +310,28 @@ BOOL RemoteSetForeground(HWND hwnd)
 namespace {
 
 // One request to the process that owns the window; its 32-bit answer is 1.
-bool AskProcessOf(HWND window, user_detail::LinkRequest request, const user_detail::LinkWriter& payload)
+// The number another process answered to a request; nothing when it gave no answer it knows how
+// to give (it has gone, or it is a program of an earlier build that does not know the request).
+std::optional<uint32_t> AnswerOf(HWND window, user_detail::LinkRequest request, const user_detail::LinkWriter& payload)
 {
   std::vector<uint8_t> answer;
-  uint32_t ok = 0;
+  uint32_t value = 0;
   DWORD process = user_detail::ProcessOfHandle(window);
-  return process != 0 && user_detail::CallProcess(process, request, payload.Data(), &answer) &&
-         user_detail::LinkReader(answer).U32(&ok) && ok == 1;
+  if (process == 0 || !user_detail::CallProcess(process, request, payload.Data(), &answer) ||
+      !user_detail::LinkReader(answer).U32(&value))
+    return std::nullopt;
+  return value;
+}
+
+bool AskProcessOf(HWND window, user_detail::LinkRequest request, const user_detail::LinkWriter& payload)
+{
+  return AnswerOf(window, request, payload) == 1u;
+}
+
+user_test::RemoteAnswer Told(std::optional<uint32_t> answer)
+{
+  return !answer ? user_test::RemoteAnswer::unknown
+                 : *answer == 1 ? user_test::RemoteAnswer::yes : user_test::RemoteAnswer::no;
 }
 
 }  // namespace
@@ -328,11 +344,11 @@ bool user_test::InjectInProcessOf(HWND window, RemoteInput kind, uint32_t value)
   return AskProcessOf(window, user_detail::LinkRequest::input, request);
 }
 
-bool user_test::TypeTextInProcessOf(HWND window, const std::u16string& text)
+user_test::RemoteAnswer user_test::TypeTextInProcessOf(HWND window, const std::u16string& text)
 {
   user_detail::LinkWriter request;
   request.Text(text.c_str());
-  return AskProcessOf(window, user_detail::LinkRequest::text, request);
+  return Told(AnswerOf(window, user_detail::LinkRequest::text, request));
 }
 
 bool user_test::WaitUntilProcessIdle(HWND window, uint32_t boundMs)
@@ -365,10 +381,10 @@ int user_test::KeyboardTargetIdInProcessOf(HWND window)
   return static_cast<int>(id);
 }
 
-bool user_test::WaitForKeyboardTargetInProcessOf(HWND window, int controlId, uint32_t boundMs)
+user_test::RemoteAnswer user_test::WaitForKeyboardTargetInProcessOf(HWND window, int controlId, uint32_t boundMs)
 {
   user_detail::LinkWriter request;
   request.U32(static_cast<uint32_t>(controlId));
   request.U32(boundMs);
-  return AskProcessOf(window, user_detail::LinkRequest::keyboardAt, request);
+  return Told(AnswerOf(window, user_detail::LinkRequest::keyboardAt, request));
 }

@@ -50,15 +50,18 @@ class LinkedProcessWatch {
 // that process does not answer.
 enum class RemoteInput : uint32_t { keyDown = 0, keyUp = 1, character = 2 };
 bool InjectInProcessOf(HWND window, RemoteInput kind, uint32_t value);
+// What that process answered to a request the harness gained later: `unknown` when it gave no
+// answer it knows how to give (it has gone, or it is a program of an earlier build that does not
+// know the request, which a benchmark may run beside this one's).
+enum class RemoteAnswer { yes, no, unknown };
 // Text for that process, each character as InjectInProcessOf gives it, all in one request.
-bool TypeTextInProcessOf(HWND window, const std::u16string& text);
+RemoteAnswer TypeTextInProcessOf(HWND window, const std::u16string& text);
 // The control id of the window that key input of that process goes to now; -1 when nothing
 // takes it, the window is not shown or the process does not answer.
 int KeyboardTargetIdInProcessOf(HWND window);
 // Waits in that process until its key input goes to a shown control of that id, up to boundMs
-// (the link waits 30 s at most for an answer); false after the bound or when the process does
-// not answer.
-bool WaitForKeyboardTargetInProcessOf(HWND window, int controlId, uint32_t boundMs);
+// (the link waits 30 s at most for an answer); `no` after the bound.
+RemoteAnswer WaitForKeyboardTargetInProcessOf(HWND window, int controlId, uint32_t boundMs);
 // Whether every thread of that process that takes messages waits with nothing to take, waiting
 // there up to boundMs; false after the bound or when the process does not answer.
 bool WaitUntilProcessIdle(HWND window, uint32_t boundMs);

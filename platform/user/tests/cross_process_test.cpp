@@ -188,13 +188,13 @@ TEST_F(CrossProcess, TextForAnotherProcessArrivesCharacterByCharacter)
   ASSERT_NE(nullptr, peer);
   ASSERT_TRUE(SetForegroundWindow(peer));
   ASSERT_TRUE(user_test::WaitUntilProcessIdle(peer, 30000));
-  ASSERT_TRUE(user_test::TypeTextInProcessOf(peer, u"a中b"));
+  ASSERT_EQ(user_test::TypeTextInProcessOf(peer, u"a中b"), user_test::RemoteAnswer::yes);
   // Input comes after posted messages: the peer takes the text before the command that ends it.
   ASSERT_TRUE(user_test::WaitUntilProcessIdle(peer, 30000));
   EXPECT_TRUE(PostMessageW(peer, WM_COMMAND, 1, 0));
   EXPECT_EQ(0, WaitForPeer());
   EXPECT_EQ("activated\nchar a\nchar ?\nchar b\ncommand 1\nforeground yes\n", PeerResult());
-  EXPECT_FALSE(user_test::TypeTextInProcessOf(peer, u"x")) << "it has ended";
+  EXPECT_EQ(user_test::TypeTextInProcessOf(peer, u"x"), user_test::RemoteAnswer::unknown) << "it has ended";
 }
 
 TEST_F(CrossProcess, AnEndedProcessLeavesNothingToFind)
