@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "internal/gdi/bitmap_pixels.h"
+#include "surface.h"
 
 namespace gdi_bitmap {
 namespace {
@@ -51,16 +52,15 @@ SharedPixels::SharedPixels(int width, int height, std::vector<uint32_t> pixels)
     return;
   }
   file_ = file;
+  view_ = std::make_unique<gdi_detail::MappedPixels>(view, bytes);
   pixels_ = static_cast<const uint32_t*>(view);
   std::vector<uint32_t>().swap(held_);
 }
 
 SharedPixels::~SharedPixels()
 {
-  if (file_ < 0)
-    return;
-  munmap(const_cast<uint32_t*>(pixels_), static_cast<size_t>(width_) * static_cast<size_t>(height_) * sizeof(uint32_t));
-  close(file_);
+  if (file_ >= 0)
+    close(file_);
 }
 
 }  // namespace gdi_bitmap

@@ -11,6 +11,10 @@
 
 #include "base/types.h"
 
+namespace gdi_detail {
+class MappedPixels;
+}
+
 namespace gdi_bitmap {
 
 class SharedPixels {
@@ -32,8 +36,9 @@ class SharedPixels {
   int width_;
   int height_;
   std::vector<uint32_t> held_;  // the pixels when there is no memory file
+  std::unique_ptr<gdi_detail::MappedPixels> view_;  // the file's pixels mapped read-only
   int file_ = -1;
-  const uint32_t* pixels_ = nullptr;  // held_'s, or the file's mapped read-only
+  const uint32_t* pixels_ = nullptr;  // held_'s or view_'s
 };
 
 // A 32-bit bitmap (a DIB section) of the pixels. Null for an empty image.
