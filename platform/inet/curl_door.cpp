@@ -87,6 +87,12 @@ BOOL HttpQueryInfoW(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer, LPDW
   return Pass<&Calls::HttpQueryInfoW>(FALSE, hRequest, dwInfoLevel, lpBuffer, lpdwBufferLength, lpdwIndex);
 }
 
+BOOL HttpRedirectLeavesTls(LPCWSTR lpszUrl, LPCWSTR lpszLocation)
+{
+  // Without the module nothing is fetched; a redirect is refused all the same.
+  return Pass<&Calls::HttpRedirectLeavesTls>(TRUE, lpszUrl, lpszLocation);
+}
+
 BOOL InternetGetCookieW(LPCWSTR lpszUrl, LPCWSTR lpszCookieName, LPWSTR lpszCookieData, LPDWORD lpdwSize)
 {
   return Pass<&Calls::InternetGetCookieW>(FALSE, lpszUrl, lpszCookieName, lpszCookieData, lpdwSize);

@@ -12,7 +12,7 @@
 #define KV_CURL_ENTRY "kv_curl_calls"
 
 // The module's own makings of the calls of the same names (internet_api.cpp, http_api.cpp,
-// query_info.cpp, cookie_api.cpp, url_download.cpp).
+// http_exchange.cpp, query_info.cpp, cookie_api.cpp, url_download.cpp).
 namespace inet::curl {
 
 decltype(::InternetOpenW) InternetOpenW;
@@ -25,6 +25,7 @@ decltype(::HttpSendRequestA) HttpSendRequestA;
 decltype(::HttpSendRequestW) HttpSendRequestW;
 decltype(::InternetReadFileExA) InternetReadFileExA;
 decltype(::HttpQueryInfoW) HttpQueryInfoW;
+decltype(::HttpRedirectLeavesTls) HttpRedirectLeavesTls;
 decltype(::InternetGetCookieW) InternetGetCookieW;
 decltype(::InternetSetCookieW) InternetSetCookieW;
 decltype(::URLDownloadToFileW) URLDownloadToFileW;
@@ -41,6 +42,7 @@ struct Calls {
   decltype(&::HttpSendRequestW) HttpSendRequestW;
   decltype(&::InternetReadFileExA) InternetReadFileExA;
   decltype(&::HttpQueryInfoW) HttpQueryInfoW;
+  decltype(&::HttpRedirectLeavesTls) HttpRedirectLeavesTls;
   decltype(&::InternetGetCookieW) InternetGetCookieW;
   decltype(&::InternetSetCookieW) InternetSetCookieW;
   decltype(&::URLDownloadToFileW) URLDownloadToFileW;

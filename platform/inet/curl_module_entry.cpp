@@ -15,6 +15,7 @@ constexpr Calls kCalls{
     .HttpSendRequestW = HttpSendRequestW,
     .InternetReadFileExA = InternetReadFileExA,
     .HttpQueryInfoW = HttpQueryInfoW,
+    .HttpRedirectLeavesTls = HttpRedirectLeavesTls,
     .InternetGetCookieW = InternetGetCookieW,
     .InternetSetCookieW = InternetSetCookieW,
     .URLDownloadToFileW = URLDownloadToFileW,

@@ -6,6 +6,7 @@
 #include "inet/errors.h"
 #include "inet/internet.h"
 #include "kernel/device_settings.h"
+#include "redirect_rule.h"
 #include "tls_sessions.h"
 
 #include <charconv>
@@ -183,7 +184,7 @@ bool HttpExchange::EndHop(CURLcode result)
     return false;
   }
   std::string nextUrl = EscapeUrlBytes(next);
-  if (LeavesTls(nextUrl)) {
+  if (RedirectLeavesTls(request_.url, nextUrl)) {
     error_ = ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR;
     return false;
   }
@@ -195,22 +196,6 @@ bool HttpExchange::EndHop(CURLcode result)
   }
   request_.url = std::move(nextUrl);
   ++redirects_;
-  return true;
-}
-
-bool HttpExchange::LeavesTls(const std::string& next) const
-{
-  if (hopUrl_->scheme != "https") {
-    return false;
-  }
-  std::optional<UrlParts> target = ParseHttpUrl(next);
-  if (target && target->scheme == "https") {
-    return false;
-  }
-  // Hosts only: a path or query may carry what the log must not.
-  std::string to = target ? "http://" + target->host : "an address that is not https";
-  fprintf(stderr, "inet: redirect from https://%s to %s refused: a request over TLS stays on TLS\n",
-          hopUrl_->host.c_str(), to.c_str());
   return true;
 }
 

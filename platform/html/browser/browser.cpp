@@ -87,6 +87,8 @@ std::string ErrorMarkup(const std::u16string& url, LONG status)
     reason = u"服务器回答 " + Wide(std::to_string(status));
   else if (status == INET_E_SECURITY_PROBLEM)
     reason = u"服务器的安全证书无效";
+  else if (status == INET_E_REDIRECT_FAILED)
+    reason = u"网页转向了不安全的地址，已拒绝";
   else
     reason = u"无法连接到服务器";
   return "<html><body><p><b>无法打开网页</b></p><p>" + Narrow(HtmlOfPlainText(reason)) + "</p><p>" +

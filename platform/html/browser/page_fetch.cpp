@@ -226,6 +226,9 @@ std::optional<FetchResult> PageFetch::Received()
   if (IsRedirect(status_)) {
     if (const std::optional<std::u16string> location = Header(HTTP_QUERY_LOCATION)) {
       const std::optional<std::u16string> next = ResolveUrl(hop_.url, *location);
+      // The layer's rule for redirects, which this fetch follows itself: none leaves https.
+      if (next && HttpRedirectLeavesTls(hop_.url.c_str(), next->c_str()))
+        return Fail(INET_E_REDIRECT_FAILED);
       if (!next || !IsWebUrl(*next) || ++redirects_ > kMaxRedirects)
         return Fail(INET_E_DOWNLOAD_FAILURE);
       hop_.url = *next;

@@ -311,6 +311,44 @@ TEST_F(BrowserTest, ThePagesImagesAreFetchedBeforeItCompletes)
   EXPECT_NE(std::find(shown.pixels.begin(), shown.pixels.end(), 0xFF1E6FD9u), shown.pixels.end());
 }
 
+TEST_F(BrowserTest, NoRedirectLeadsAPageOrAFileItLinksOffTls)
+{
+  // Each file of the secure site is moved to the same path on the plain listener.
+  auto movedToPlainHttp = [&](const std::string& path) {
+    Reply moved = Reply::http(302, "");
+    moved.headers.emplace_back("Location", gateway.httpUrl() + path + "?session=s3cret");
+    gateway.servePage(path, moved);
+  };
+  for (const char* path : {"/webMC.htm", "/x.css", "/x.js", "/logo.png"})
+    movedToPlainHttp(path);
+  gateway.servePage("/linking.htm", Reply::http(200, R"(<html><head><title>0</title>
+      <link rel="stylesheet" href="x.css"><script src="x.js"></script></head>
+      <body><img src="logo.png" width="20" height="20">
+      <script>document.title = typeof linked == 'undefined' ? 'without' : 'with';</script></body></html>)"));
+  InternetSetCookieW(Wide(Url("/")).c_str(), nullptr, u"JSESSIONID=s3ss10n; path=/");
+
+  testing::internal::CaptureStderr();
+  Load(Url("/webMC.htm"));
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[1].id, DISPID_NAVIGATEERROR);
+  EXPECT_EQ(events[1].status, INET_E_REDIRECT_FAILED);
+  EXPECT_EQ(events[2].id, DISPID_DOCUMENTCOMPLETE);
+  EXPECT_EQ(Title(), "");
+
+  Load(Url("/linking.htm"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"BeforeNavigate2 " + Url("/linking.htm"),
+                                                "NavigateComplete2 " + Url("/linking.htm"),
+                                                "DocumentComplete " + Url("/linking.htm")}));
+  EXPECT_EQ(Title(), "without");
+  const std::string log = testing::internal::GetCapturedStderr();
+
+  for (const auto& request : gateway.requests())
+    EXPECT_TRUE(request.tls) << "asked over plain HTTP: " << request.path;
+  EXPECT_EQ(gateway.requests().size(), 5u) << "the page, then the linking page and its three files";
+  EXPECT_NE(log.find("redirect from https://127.0.0.1 to http://127.0.0.1 refused"), std::string::npos) << log;
+  EXPECT_EQ(log.find("s3cret"), std::string::npos) << "the address's query is not logged: " << log;
+}
+
 TEST_F(BrowserTest, TheErrorPageSaysWhatFailed)
 {
   gateway.servePage("/missing.htm", Reply::http(404, ""));
