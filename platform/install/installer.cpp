@@ -84,7 +84,10 @@ Result Install(const std::u16string& packagePath, HWND window, InstallWork& work
   std::string failure = error ? "the registry cannot be read" + ErrorText(error) : ReadInstalled(work);
   if (!failure.empty())
     return InstallFailed(planned.name, failure);
-  if (std::optional<Trespass> trespass = FindTrespass(planned, work.others))
+  std::optional<Trespass> trespass = FindTrespass(planned, work.others);
+  if (!trespass)
+    trespass = FindReplaced(planned, work.record, work.before.Tree());
+  if (trespass)
     return Trespassing(packagePath, *trespass);
 
   // Every file waits in the staging folder before the setup hooks are called, so the setup

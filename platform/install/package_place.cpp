@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "kernel/device_root.h"
+#include "kernel/file_system.h"
+#include "registry_changes.h"
 #include "log_text.h"
 
 namespace install {
@@ -86,6 +88,31 @@ std::string Belongs(Owner owner)
   return "belongs to the installed package " + Host(owner->name);
 }
 
+// Whether the record names the key or value path as its own, or holds it in a key of its own.
+bool OwnKey(const std::optional<InstallRecord>& own, std::u16string_view key)
+{
+  return own && InAny(key, own->keys);
+}
+bool OwnValue(const std::optional<InstallRecord>& own, std::u16string_view value)
+{
+  return own && (Names(own->values, value) || InAny(KeyOfValue(value), own->keys));
+}
+
+bool HasKey(const registry::Tree& registry, std::u16string_view key)
+{
+  registry::KeyPath path = SplitKey(key);
+  return !path.empty() && registry.Find(path);
+}
+
+bool HasValue(const registry::Tree& registry, const PlannedValue& value)
+{
+  registry::KeyPath path = SplitKey(value.key);
+  const registry::Key* key = path.empty() ? nullptr : registry.Find(path);
+  return key && key->FindValue(value.name);
+}
+
+const char kNotOwn[] = "is there already and is not the package's own";
+
 }  // namespace
 
 bool IsWithin(std::u16string_view path, std::u16string_view ancestor)
@@ -117,6 +144,21 @@ std::optional<Trespass> FindTrespass(const PackagePlan& plan, const std::vector<
     if (Owner owner = ValueOwner(path, others))
       return Trespass{path, Belongs(owner)};
   }
+  return std::nullopt;
+}
+
+std::optional<Trespass> FindReplaced(const PackagePlan& plan, const std::optional<InstallRecord>& own,
+                                     const registry::Tree& registry)
+{
+  for (const PlannedFile& file : plan.files)
+    if (GetFileAttributesW(file.path.c_str()) != INVALID_FILE_ATTRIBUTES && !(own && Names(own->files, file.path)))
+      return Trespass{file.path, kNotOwn};
+  for (const services::ServiceEntry& service : plan.services)
+    if (std::u16string key = ServiceKey(service); HasKey(registry, key) && !OwnKey(own, key))
+      return Trespass{key, kNotOwn};
+  for (const PlannedValue& value : plan.values)
+    if (std::u16string path = value.key + u"\\" + value.name; HasValue(registry, value) && !OwnValue(own, path))
+      return Trespass{path, kNotOwn};
   return std::nullopt;
 }
 

@@ -2,7 +2,8 @@
 // its own installation folder, a folder that is not the device's \Windows nor another installed
 // package's; registry values out of the installer's records and out of every key or value another
 // installed package's record holds, and services that no other installed package owns. A package
-// replacing an installed one of its name is its own. The setup library's hooks are native code
+// replacing an installed one of its name is its own. Nor does a package replace a file, service
+// or value that is there already unless its installed version put it there. The setup library's hooks are native code
 // that the installer calls: these rules bound what the manifest declares, not what hooks do.
 #pragma once
 
@@ -12,6 +13,7 @@
 
 #include "install_record.h"
 #include "package_plan.h"
+#include "registry_tree.h"
 
 namespace install {
 
@@ -27,6 +29,13 @@ struct Trespass {
 // The first place the plan declares that is not the package's own; nothing when it keeps to
 // its own place. Others are the other installed packages.
 std::optional<Trespass> FindTrespass(const PackagePlan& plan, const std::vector<InstalledPackage>& others);
+
+// The first place the plan would replace that is there already and is not the package's own: a
+// file or folder at one of its files' paths, a service's key, a value. Own is the record of the
+// installed version of the package (OwnPart of it), none for a first installation: an update
+// replaces what its installed version put in place, and nothing else.
+std::optional<Trespass> FindReplaced(const PackagePlan& plan, const std::optional<InstallRecord>& own,
+                                     const registry::Tree& registry);
 
 // The part of a package's record that is its own by the same rules, all that its removal or
 // replacement may take: a record written before these rules held may name more.

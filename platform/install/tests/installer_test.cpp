@@ -270,6 +270,39 @@ TEST_F(InstallerTest, ADamagedPackageIsRefusedAndChangesNothing)
   }
 }
 
+TEST_F(InstallerTest, NoFileIsWrittenBeyondTheSizeItsManifestDeclares)
+{
+  // 32 MiB the manifest declares as 4 KiB: a few kilobytes in the cabinet.
+  uint64_t declared = 0;
+  std::vector<uint8_t> bytes = PackageWith([&](install::Package& p) {
+    p.contents[0].assign(32 << 20, 0);
+    std::vector<uint8_t> small(4096, 0);
+    p.manifest.files[0].size = small.size();
+    p.manifest.files[0].sha256 = install::Sha256Hex(small);
+    for (const install::PackageFile& file : p.manifest.files)
+      declared += file.size;
+  });
+  fs::path cabinet = Host("Temp/Expanding.CAB");
+  std::ofstream(cabinet, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  // The reader's own staging, which the installer removes before a test could look into it.
+  fs::path staging = Host("Staging");
+  fs::create_directories(staging);
+  install::PackageReader reader;
+  std::string problem;
+  if (reader.Open(cabinet.string(), &problem)) {
+    std::vector<std::string> places;
+    for (size_t i = 0; i < reader.Manifest().files.size(); ++i)
+      places.push_back(std::to_string(i));
+    EXPECT_NE(reader.Extract(staging.string(), places, &problem), install::Extraction::done);
+  }
+  EXPECT_THAT(problem, HasSubstr("\\Program Files\\FakeApp\\version.txt is not the file the manifest lists"));
+  uint64_t written = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(staging))
+    written += entry.is_regular_file() ? entry.file_size() : 0;
+  EXPECT_LE(written, declared);
+}
+
 TEST_F(InstallerTest, RefusesWhatItCannotFind)
 {
   install::Result result = InstallPackage(u"\\Temp\\Missing.CAB", nullptr);

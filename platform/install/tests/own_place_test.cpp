@@ -49,15 +49,39 @@ std::u16string Wide(const std::string& text)
   return device::FromHost(text).value();
 }
 
+void SetText(const char16_t* key, const char16_t* name, const std::u16string& text)
+{
+  HKEY opened = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(char16_t))),
+            ERROR_SUCCESS);
+  RegCloseKey(opened);
+}
+
 TEST_F(InstallerTest, APackageThatReachesOutOfItsPlaceIsRefusedAndChangesNothing)
 {
   ASSERT_EQ(InstallPackage(u"\\Temp\\FakeApp1.CAB", nullptr).outcome, Outcome::done);
   Write("Windows/wceload.exe", "the installer");
   Write("device.ini", "[network]\ngateway = https://127.0.0.1:8443\n");
+  // What no package put in place: a user's stored message, a service and a value set up by hand.
+  Write("Temp/KorvexPortal/demo@korvex.cn/MsgList/Readed/1002", "{\"msgId\":\"1002\"}");
+  services::ServiceEntry handMade;
+  handMade.name = u"HandMade";
+  handMade.dll = u"\\Windows\\HandMade.dll";
+  handMade.prefix = u"HMD";
+  ASSERT_EQ(services::WriteServiceEntry(handMade), ERROR_SUCCESS);
+  SetText(u"Software\\HandMade", u"Owner", u"the user");
+  // A record written before the rules on places held: it names a file outside its folder, which
+  // is not there now.
+  install::InstallRecord legacy{u"\\Program Files\\Legacy", u"", {u"\\Program Files\\Shared\\common.txt"}, {}, {}, {}};
+  ASSERT_EQ(install::WriteInstallRecord(u"Legacy", legacy), ERROR_SUCCESS);
   struct Case {
     const char* what;
     std::function<void(install::Package&)> change;
     const char* place;
+    const char* why = "";
   } cases[] = {
       {"replaces the installer", [](install::Package& p) { AddFile(p, "\\Windows\\wceload.exe", "x"); },
        "\\Windows\\wceload.exe"},
@@ -97,6 +121,32 @@ TEST_F(InstallerTest, APackageThatReachesOutOfItsPlaceIsRefusedAndChangesNothing
       {"sets another package's value",
        [](install::Package& p) { AddValue(p, "HKEY_LOCAL_MACHINE\\Software\\Shared", "FakeApp", "x"); },
        "HKEY_LOCAL_MACHINE\\Software\\Shared\\FakeApp"},
+      {"places a file another package's record names, in a folder of its own",
+       [](install::Package& p) {
+         p.manifest.folder = "\\Program Files\\Shared";
+         p.manifest.files[0].path = "\\Program Files\\Shared\\common.txt";
+       },
+       "\\Program Files\\Shared\\common.txt", "belongs to the installed package Legacy"},
+      {"replaces a user's file, its folder being no package's",
+       [](install::Package& p) {
+         p.manifest.folder = "\\Temp\\KorvexPortal\\demo@korvex.cn";
+         p.manifest.files[0].path = "\\Temp\\KorvexPortal\\demo@korvex.cn\\MsgList\\Readed\\1002";
+       },
+       "\\Temp\\KorvexPortal\\demo@korvex.cn\\MsgList\\Readed\\1002", "is there already"},
+      {"replaces a folder with a file",
+       [](install::Package& p) {
+         p.manifest.folder = "\\Temp";
+         p.manifest.files[0].path = "\\Temp\\KorvexPortal";
+       },
+       "\\Temp\\KorvexPortal", "is there already"},
+      {"takes over a service no package declared",
+       [](install::Package& p) {
+         p.manifest.services.push_back({"HandMade", "\\Program Files\\Evil\\Evil.txt", "EVL", 0, 0, 1, "", 0});
+       },
+       "HKEY_LOCAL_MACHINE\\Services\\HandMade", "is there already"},
+      {"replaces a value no package set",
+       [](install::Package& p) { AddValue(p, "HKEY_LOCAL_MACHINE\\Software\\HandMade", "owner", "x"); },
+       "HKEY_LOCAL_MACHINE\\Software\\HandMade\\owner", "is there already"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,9 +156,13 @@ TEST_F(InstallerTest, APackageThatReachesOutOfItsPlaceIsRefusedAndChangesNothing
     EXPECT_EQ(result.outcome, Outcome::refused);
     EXPECT_EQ(result.message,
               u"“Evil.CAB”不能安装：“" + Wide(c.place) + u"”不属于这个安装包。未作任何更改。");
-    EXPECT_THAT(result.detail, HasSubstr(std::string(c.place) + " "));
+    EXPECT_THAT(result.detail, HasSubstr(std::string(c.place) + " " + c.why));
     EXPECT_EQ(DeviceState(), before);
   }
+  // A new value in a key that is there already replaces nothing.
+  WritePackage("Evil", [](install::Package& p) { AddValue(p, "HKEY_LOCAL_MACHINE\\Software\\HandMade", "Evil", "x"); });
+  install::Result added = InstallPackage(u"\\Temp\\Evil.CAB", nullptr);
+  EXPECT_EQ(added.outcome, Outcome::done) << added.detail;
   // The package whose place was reached for is whole: it is removed as it was installed.
   install::Result removed = UninstallPackage(u"FakeApp", nullptr);
   EXPECT_EQ(removed.outcome, Outcome::done) << removed.detail;
