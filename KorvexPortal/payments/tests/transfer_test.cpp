@@ -160,13 +160,14 @@ TEST_F(TransferTest, EachPrepayStatusHasItsOutcome)
     SCOPED_TRACE(c.name);
     Show();
     EXPECT_EQ(3, dialog->GetUnpaidCount());
-    Fill(u"li@example.com", u"12.50", u"房租");
+    // The payee typed by mobile number; the gateway answers with the account it names.
+    Fill(u"13912345678", u"12.50", u"房租");
     ui.Invoke([&] { SetFocus(Item(IDC_P2P_ACCOUNT)); });
     app.ClearCalls();
     Submit();
     auto request = gateway.waitForRequest("p2pPrePay", ++sent);
     ASSERT_TRUE(request);
-    EXPECT_EQ("li@example.com", request->field("toPayAccount"));
+    EXPECT_EQ("13912345678", request->field("toPayAccount"));
     EXPECT_EQ("12.50", request->field("toPayAmount"));
     EXPECT_EQ("房租", request->field("toPayReason"));
     EXPECT_EQ("", request->field("toPayMemo"));
@@ -243,7 +244,7 @@ TEST_F(TransferTest, TheResultPageKeepsANewPayeeLocallyAndAtTheGateway)
   gateway.script("addContact", Reply::success());
   StartGateway();
   Show();
-  Fill(u"li@example.com", u"12.50", u"房租");
+  Fill(u"13912345678", u"12.50", u"房租");  // the payee is the account the gateway names
   Submit();
   Confirm();
   CP2PPayResultDlg* result = dialog->GetConfirmDlg().GetResultDlg();
@@ -271,7 +272,7 @@ TEST_F(TransferTest, SkippingTheResultPageClosesAllThreeScreens)
   gateway.script("p2pPay", Reply::success({{"isContact", 0}}));
   StartGateway();
   Show();
-  Fill(u"li@example.com", u"12.50", u"房租");
+  Fill(u"13912345678", u"12.50", u"房租");  // the payee is the account the gateway names
   Submit();
   Confirm();
   CP2PPayResultDlg* result = dialog->GetConfirmDlg().GetResultDlg();
