@@ -280,9 +280,11 @@ TEST_F(EmbedBrowserTest, LeftKeyHidesThePageAndBackKeysDisableTheRightKey)
   StartGateway();
   Load(GatewayPage("/amusement.htm"));
   ASSERT_TRUE(RunUntil([&] { return Loaded(); }));
+  ASSERT_TRUE(kvtest::RunUntilIdle()) << "the page complete";
   ui.Invoke([&] { dialog->SetBackKeys(); });
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog->m_hWnd, 1021)));
-  ui.Invoke([&] { dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1172, 0), 0); });
+  // The left key as a user presses it: through the input queue.
+  ASSERT_TRUE(kvtest::TapWindow(GetDlgItem(dialog->m_hWnd, 1172)));
   EXPECT_TRUE(kvtest::RunUntilIdle());
   EXPECT_FALSE(Shown());
   EXPECT_TRUE(IsWindow(dialog->m_hWnd)) << "hidden, kept for the next load";
