@@ -7,11 +7,13 @@
 
 namespace {
 
+// A text of the message up to its first NUL ("\u0000" in the file): as far as a window shows it
+// and the file's writer writes it, so a message read and saved again reads back the same.
 CStringW TextOf(const CResponseMap& map, const WCHAR* key)
 {
   CStringW text;
   GetResponseText(map, key, text);
-  return text;
+  return CStringW(text.GetString());
 }
 
 // The code page's bytes of one unit; FALSE when the code page lacks it (a surrogate alone
