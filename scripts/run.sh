@@ -3,15 +3,17 @@
 # root, writes its settings (screen size, the demo gateway and its CA), installs the client's
 # package through the device's installer (the agreement answered unattended), starts the demo
 # gateway and the service host, and opens the client in a desktop window. Without a display it
-# takes the headless tour instead and says where its screenshots are. Everything it started is
-# stopped when the client ends (or, with --keep-running, at Ctrl-C).
+# takes the headless tour instead and says where its screenshots and each program's log are.
+# Everything it started is stopped when the client ends (or, with --keep-running, at Ctrl-C or
+# SIGTERM), with the programs those started on the device (a client paying a merchant's order).
 #
 #   scripts/run.sh [--fresh] [--headless] [--keep-running]
 #
-#   --fresh             start from an empty device root (the default keeps the existing one)
+#   --fresh             start from an empty device root (the default keeps the existing one); the
+#                       device's own settings (device.ini.saved) are kept
 #   --headless          take the headless tour even with a display
 #   --keep-running      leave the demo gateway and the service host up after the client or the
-#                       tour ended, for the merchant's demo page, until Ctrl-C
+#                       tour ended, for the merchant's demo page, until Ctrl-C or SIGTERM
 #   KORVEX_DEVICE_ROOT  the device root (default ~/.local/share/korvex-device)
 #   KV_SCREEN           the screen size: 240x320 (the default), 320x240, 480x640 or 640x480
 #   KV_FRESH=1          the same as --fresh
@@ -70,13 +72,13 @@ fi
 if [[ "$fresh" == 1 && -d "$root" ]] && ! is_device_root; then
   refuse "$root is not a device root (no .kernel or device.ini, and not empty); --fresh empties only a device root"
 fi
-existing="$root"
-while [[ ! -e "$existing" ]]; do
-  existing="$(dirname "$existing")"
-done
-if [[ ! -d "$existing" || ! -w "$existing" ]]; then
-  refuse "the device root $root cannot be made: $existing is not a folder this user may write"
+# Checked by trying, as permission bits say yes to root where nothing can be made (/proc, say).
+root_was_there=0
+[[ -d "$root" && -n "$(ls -A "$root")" ]] && root_was_there=1
+if ! mkdir -p -m 700 -- "$root" 2>/dev/null || ! probe="$(mktemp -p "$root" .write-check.XXXXXX 2>/dev/null)"; then
+  refuse "the device root $root cannot be made or written (set KORVEX_DEVICE_ROOT to a folder this user may write)"
 fi
+rm -f -- "$probe"
 
 build=build/run
 mkdir -p "$build"
@@ -100,26 +102,39 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TES
 cmake --build "$build" ${KV_JOBS:+-j "$KV_JOBS"} \
   --target korvex_package korvex_update_package korvex-tour korvex-testgateway service_host wceload 9>&-
 
-if [[ "$fresh" == 1 && -d "$root" ]]; then
-  rm -rf -- "$root"
-fi
-if [[ -d "$root" ]]; then
-  step "device root: $root (existing: its settings, accounts and messages stay)"
-else
+# The device's settings: the managed file is rewritten each run; one written by hand is kept aside,
+# and stays through --fresh.
+keep_own_settings() {
+  if [[ -f "$root/device.ini" ]] && ! grep -q '^# Written by scripts/run.sh' "$root/device.ini"; then
+    mv "$root/device.ini" "$root/device.ini.saved"
+    echo "the device's own settings were kept in $root/device.ini.saved"
+  fi
+}
+if [[ "$fresh" == 1 || "$root_was_there" == 0 ]]; then
   step "device root: $root (fresh)"
+  keep_own_settings
+  find "$root" -mindepth 1 -maxdepth 1 ! -name device.ini.saved -exec rm -rf -- {} +
+else
+  step "device root: $root (existing: its settings, accounts and messages stay)"
 fi
-mkdir -p -m 700 "$root"
 mkdir -p "$root/Windows" "$root/Temp"
 
 # The tour and the logs of this device root and screen size; other roots and sizes keep theirs.
 out="$build/out/$(basename "$root")-$(printf '%s' "$root" | sha256sum | cut -c1-8)/$screen"
 logs="$out/logs"
 mkdir -p "$logs"
+# Each program the run starts leads a session of its own, so that stopping it stops what it
+# started on the device too (the service host's client for a merchant's order), whatever signal
+# ends the run.
 pids=()
+start() {
+  setsid "$@" 9>&- &
+  pids+=($!)
+}
 stop_all() {
   local status=$?
   for pid in "${pids[@]}"; do
-    kill -TERM "$pid" 2>/dev/null || true
+    kill -TERM -- "-$pid" 2>/dev/null || true
   done
   for pid in "${pids[@]}"; do
     wait "$pid" 2>/dev/null || true
@@ -127,7 +142,8 @@ stop_all() {
   exit "$status"
 }
 trap stop_all EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # Waits (up to 60 s) until the file has a first line, while the process lives.
 first_line() {
@@ -145,21 +161,17 @@ first_line() {
 
 step "starting the demo gateway (HTTPS with its test CA, offering the newer package as an update)"
 tls="$repo/$build/demo-tls"
-"$build/testgateway/korvex-testgateway" --port "$gateway_port" --tls "$tls" --demo \
-  --update-package "$repo/$build/update/KorvexPortal.CAB" >"$logs/gateway.out" 2>"$logs/gateway.err" 9>&- &
-pids+=($!)
-if ! gateway="$(first_line "$logs/gateway.out" "$!")"; then
+start "$build/testgateway/korvex-testgateway" --port "$gateway_port" --tls "$tls" --demo \
+  --update-package "$repo/$build/update/KorvexPortal.CAB" >"$logs/gateway.out" 2>"$logs/gateway.err"
+gateway_pid=$!
+if ! gateway="$(first_line "$logs/gateway.out" "$gateway_pid")"; then
   echo "run.sh: the demo gateway did not start:" >&2
   cat "$logs/gateway.err" >&2
   exit 1
 fi
 echo "demo gateway: $gateway (log $logs/gateway.err)"
 
-# The device's settings: the managed file is rewritten; one written by hand is kept aside.
-if [[ -f "$root/device.ini" ]] && ! grep -q '^# Written by scripts/run.sh' "$root/device.ini"; then
-  mv "$root/device.ini" "$root/device.ini.saved"
-  echo "the device's own settings were kept in $root/device.ini.saved"
-fi
+keep_own_settings
 cat >"$root/device.ini" <<EOF
 # Written by scripts/run.sh on each run.
 [screen]
@@ -210,9 +222,9 @@ if [[ "$headless" == 0 && ( -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ) ]];
 fi
 
 step "starting the service host (the local order gateway Dovrel)"
-"$build/platform/services/korvex-services" Dovrel >"$logs/services.out" 2>"$logs/services.err" 9>&- &
-pids+=($!)
-if ready="$(first_line "$logs/services.out" "$!")" && [[ "$ready" == ready ]]; then
+start "$build/platform/services/korvex-services" Dovrel >"$logs/services.out" 2>"$logs/services.err"
+host_pid=$!
+if ready="$(first_line "$logs/services.out" "$host_pid")" && [[ "$ready" == ready ]]; then
   echo "service host: ready (log $logs/services.err)"
 else
   # The host says which service did not start and why (a port in use, say).
@@ -225,13 +237,16 @@ login="log in as demo@korvex.cn, password demo1234; payment password pay123456"
 if [[ "$display" == 1 ]]; then
   step "opening the client ($login)"
   echo "F1/F2 are the soft keys; close the window to end"
-  "$install_dir/KorvexPortal.exe" 9>&-
+  # In the background, so that a signal to the run stops it at once.
+  start "$install_dir/KorvexPortal.exe"
+  wait "$!"
 else
   step "no display: the headless tour of the main screens"
   install -m 700 "$build/KorvexPortal/tour/korvex-tour" "$install_dir/KorvexTour.exe"
   shots="$repo/$out/tour"
   rm -rf -- "$shots"
-  "$install_dir/KorvexTour.exe" "$shots" 9>&-
+  start "$install_dir/KorvexTour.exe" "$shots"
+  wait "$!"
 fi
 
 step "what next"
@@ -240,13 +255,22 @@ if [[ "$display" == 0 ]]; then
   echo "the client in a window: run scripts/run.sh on a desktop (DISPLAY or WAYLAND_DISPLAY set; it opens"
   echo "  the window with KV_DISPLAY=sdl) and $login"
 fi
-echo "the programs' logs: $repo/$logs"
+echo "the programs' logs:"
+echo "  demo gateway             $repo/$logs/gateway.err"
+echo "  installer                $repo/$logs/install.err"
+echo "  service host             $repo/$logs/services.err"
+echo "  local gateway (Dovrel)   $root/Temp/Dovrel.dll.1.log"
+echo "  client                   $root/Temp/KorvexPortal.exe.1.log (made with its first entry)"
+if [[ "$display" == 0 ]]; then
+  echo "  tour                     $root/Temp/KorvexTour.exe.1.log (made with its first entry)"
+fi
+echo "  client's connection use  $root/korvex_log.txt"
 echo "the merchant's demo page: $gateway/merchant/shop.htm (its browser must trust $tls/ca.pem); it sends"
 echo "  its order to the service on 127.0.0.1:8088, which opens the client to pay it (a window needs a display)"
 if [[ "$keep_running" == 1 ]]; then
   echo "the demo gateway and the service host stay up for it until Ctrl-C"
-  # Returns when either ends (or at Ctrl-C, which stops both).
-  wait -n "${pids[@]}" || true
+  # Returns when either ends (or at Ctrl-C or SIGTERM, which stop both).
+  wait -n "$gateway_pid" "$host_pid" || true
   echo "run.sh: the demo gateway or the service host ended; see $repo/$logs" >&2
   exit 1
 fi
