@@ -329,6 +329,7 @@ TEST_F(BrowserTest, NoRedirectLeadsAPageOrAFileItLinksOffTls)
 
   testing::internal::CaptureStderr();
   Load(Url("/webMC.htm"));
+  kvtest::SaveScreenshot("browser_refused_redirect_240x320");
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[1].id, DISPID_NAVIGATEERROR);
   EXPECT_EQ(events[1].status, INET_E_REDIRECT_FAILED);
