@@ -42,7 +42,10 @@ TEST(GatewayKeyTest, DecryptsWhatTheDeviceSendsIntoPasswordAndStamp) {
   EXPECT_EQ(decrypted->timeStamp, stamp);
   EXPECT_EQ(key.decrypt(cipher), "pass1234" + stamp);
   EXPECT_TRUE(key.decryptPassword(cipher, stamp));
-  EXPECT_FALSE(key.decryptPassword(cipher, "999"));
+  // Another stamp of the same length: a fixed text such as "999" ends some stamps.
+  std::string other = key.issueTimeStamp();
+  ASSERT_EQ(other.size(), stamp.size());
+  EXPECT_FALSE(key.decryptPassword(cipher, other));
 }
 
 TEST(GatewayKeyTest, SplitsAtTheStampThatEndsTheText) {

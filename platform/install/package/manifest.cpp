@@ -34,6 +34,29 @@ bool HasControlCharacter(std::string_view text)
   return false;
 }
 
+// The characters of a UTF-8 text as the device counts them (UTF-16 units).
+size_t DeviceLength(std::string_view text)
+{
+  size_t units = 0;
+  for (unsigned char c : text)
+    units += (c & 0xC0) != 0x80 ? 1 : 0;  // a sequence's first byte
+  for (unsigned char c : text)
+    units += c >= 0xF0 ? 1 : 0;  // a character beyond the 16-bit plane takes two
+  return units;
+}
+
+// Whether one of the path's names is longer than a name the device's file system holds.
+bool HasLongName(std::string_view path)
+{
+  for (size_t start = 0; start < path.size();) {
+    size_t end = std::min(path.find('\\', start), path.size());
+    if (end - start > kMaxPathNameBytes)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 // One section's keys and values, with the line each came from.
 struct Section {
   std::string name;
@@ -71,8 +94,15 @@ class SectionReader {
       return false;
     if (!Has(key))
       return true;
+    size_t line = section_.entries.at(key).second;
     if (out.size() < 2 || out.front() != '\\' || HasControlCharacter(out))
-      return Fail(section_.entries.at(key).second, key + " \"" + out + "\" is not a device path");
+      return Fail(line, key + " \"" + out + "\" is not a device path");
+    if (DeviceLength(out) > kMaxPathCharacters)
+      return Fail(line, key + " \"" + out + "\" is too long: a device path holds at most " +
+                            std::to_string(kMaxPathCharacters) + " characters");
+    if (HasLongName(out))
+      return Fail(line, key + " \"" + out + "\" is too long: a name in a device path holds at most " +
+                            std::to_string(kMaxPathNameBytes) + " bytes of UTF-8");
     return true;
   }
 

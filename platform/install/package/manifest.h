@@ -52,6 +52,11 @@ namespace install {
 
 inline constexpr char kManifestName[] = "_manifest.ini";
 
+// The longest device path (MAX_PATH less its terminating NUL, in UTF-16 units) and the longest
+// name in one, as the host's file system keeps the device's names.
+inline constexpr size_t kMaxPathCharacters = 259;
+inline constexpr size_t kMaxPathNameBytes = 255;
+
 struct PackageFile {
   std::string path;
   std::string source;  // description only
@@ -95,8 +100,9 @@ enum class ManifestKind {
 
 // Parses the text; nothing, with the first problem ("line 7: ...") in *problem, when it is not
 // a sound manifest of that kind: unknown sections or keys, a key given twice or missing, a bad
-// number, a path that does not start with a backslash, a name with a backslash, two files of
-// one path (case ignored), a setup library that is not one of the files.
+// number, a path that does not start with a backslash or is too long for the device (longer
+// than kMaxPathCharacters, or a name in it longer than kMaxPathNameBytes), a name with a
+// backslash, two files of one path (case ignored), a setup library that is not one of the files.
 std::optional<PackageManifest> ParseManifest(std::string_view text, ManifestKind kind, std::string* problem);
 
 // The manifest's text (files with their sizes and digests), which ParseManifest reads back.

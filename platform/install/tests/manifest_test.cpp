@@ -21,6 +21,14 @@ std::string File(const std::string& path = "\\Program Files\\Wallet\\Wallet.exe"
   return "[file]\npath = " + path + "\nsize = 10\nsha256 = " + kDigest + "\nprogram = yes\n";
 }
 
+std::string Repeated(const std::string& text, int times)
+{
+  std::string repeated;
+  for (int i = 0; i < times; ++i)
+    repeated += text;
+  return repeated;
+}
+
 TEST(PackageManifest, WhatIsWrittenReadsBackTheSame)
 {
   std::string text = Package("setup = \\Program Files\\Wallet\\Setup.dll\n") + "\n" + File() + "\n" +
@@ -51,6 +59,17 @@ TEST(PackageManifest, ADescriptionNamesSourcesInPlaceOfDigests)
   EXPECT_FALSE(ParseManifest(Package() + File(), ManifestKind::description, &problem));
 }
 
+TEST(PackageManifest, TakesPathsAsLongAsTheDeviceHolds)
+{
+  // 259 characters, counted as the device counts them, and names of up to 255 bytes.
+  std::string longest = "\\Program Files\\Wallet\\" + std::string(237, 'a');
+  std::string wide = "\\Program Files\\Wallet\\" + Repeated("钱", 85) + "\\" + Repeated("包", 85);
+  for (const std::string& path : {longest, wide}) {
+    std::string problem;
+    EXPECT_TRUE(ParseManifest(Package() + File(path), ManifestKind::manifest, &problem)) << problem;
+  }
+}
+
 TEST(PackageManifest, RefusesWhatIsNotSound)
 {
   struct Case {
@@ -66,6 +85,9 @@ TEST(PackageManifest, RefusesWhatIsNotSound)
       {Package("colour = blue\n"), "line 5: [package] has no key \"colour\""},
       {Package("just words\n"), "line 5: neither a section nor"},
       {Package() + File("Program Files\\Wallet.exe"), "is not a device path"},
+      {Package() + File("\\Program Files\\Wallet\\" + std::string(240, 'a')), "a device path holds at most 259"},
+      {Package() + File("\\" + Repeated("钱", 86)), "a name in a device path holds at most 255 bytes"},
+      {Package("setup = \\" + std::string(259, 's') + "\n"), "setup \"\\sss"},
       {Package() + File() + File("\\PROGRAM FILES\\wallet\\WALLET.EXE"), "is installed twice"},
       {Package() + File("\\_manifest.ini"), "the manifest's own name"},
       {Package() + "[file]\npath = \\a\nsize = -1\nsha256 = " + kDigest + "\nprogram = no\n", "size \"-1\" is not"},
