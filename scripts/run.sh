@@ -266,7 +266,11 @@ if [[ "$display" == 0 ]]; then
 fi
 echo "  client's connection use  $root/korvex_log.txt"
 echo "the merchant's demo page: $gateway/merchant/shop.htm (its browser must trust $tls/ca.pem); it sends"
-echo "  its order to the service on 127.0.0.1:8088, which opens the client to pay it (a window needs a display)"
+echo "  its order to the service on 127.0.0.1:8088, which opens the client to pay it"
+if [[ "$display" == 0 ]]; then
+  echo "  headless, that client has no window: nobody can pay the order and the shop waits without an"
+  echo "  answer; to pay it, run on a desktop, where the client opens in a window (KV_DISPLAY=sdl)"
+fi
 if [[ "$keep_running" == 1 ]]; then
   echo "the demo gateway and the service host stay up for it until Ctrl-C"
   # Returns when either ends (or at Ctrl-C or SIGTERM, which stop both).
