@@ -39,10 +39,9 @@ void CSkinMessageBox::ApplySetup(const BoxSetup& setup)
   m_bAnswersApplied = false;
   if (!HasWindow())
     return;
-  // A box without the strip hides it now, before the repaint below: hidden later, while the box
-  // paints, the strip's pixels would stay on screen inside the new frame.
-  if (!m_bProgress && m_pProgress && m_pProgress->IsWindow())
-    m_pProgress->ShowWindow(SW_HIDE);
+  // The strip is placed (or hidden) now, before the repaint below: placed while the box paints,
+  // what it uncovers would not be painted again.
+  PlaceProgress();
   ApplyFrame();
   ApplyKeys();
   m_bActivatePending = true;
@@ -98,6 +97,8 @@ LRESULT CSkinMessageBox::OnInitDialog(UINT, WPARAM wParam, LPARAM lParam, BOOL&)
   // The box shows no title label: its frame says what it is.
   if (HasWindow() && m_titleLabel.IsWindow())
     m_titleLabel.DestroyWindow();
+  if (HasWindow())
+    PlaceProgress();
   return result;
 }
 
@@ -118,6 +119,8 @@ LRESULT CSkinMessageBox::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled)
 {
   // The bars are placed (and shown) again: the keys take their answers again at the next paint.
   m_bAnswersApplied = false;
+  if (HasWindow())
+    PlaceProgress();
   bHandled = FALSE;
   return 0;
 }

@@ -105,8 +105,9 @@ class CSkinMessageBox : public CBaseDlg {
   // The soft keys' texts and answers for the type (each once per setup).
   void ApplyKeys();
   void PaintBox(HDC dc);
-  // Creates, places and shows the progress strip, or hides it without progress.
-  void PlaceProgress(int frameTop, int sx, int sy, int width);
+  // Creates, places and shows the progress strip, or hides it without progress. Never while the
+  // box paints: a strip that moves or hides uncovers the box, which must then paint again.
+  void PlaceProgress();
   void FreeFrame();
 
   std::atomic<HWND> m_hBoxWindow{nullptr};

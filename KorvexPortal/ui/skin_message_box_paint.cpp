@@ -29,6 +29,12 @@ int WholeScale(float scale)
   return std::max(1, static_cast<int>(scale));
 }
 
+// The frame's top edge on the screen.
+int FrameTop(int sy)
+{
+  return GetSystemMetrics(SM_CYSCREEN) - GetSystemMetrics(SM_CYCAPTION) - kFrameHeight * sy;
+}
+
 void DeleteBitmap(HBITMAP& bitmap)
 {
   if (bitmap)
@@ -135,7 +141,7 @@ void CSkinMessageBox::PaintBox(HDC dc)
     }
   }
 
-  const int top = height - caption - kFrameHeight * sy;
+  const int top = FrameTop(sy);
   HBITMAP frame = height > width ? m_hFramePortrait : m_hFrameLandscape;
   SIZE frameSize{};
   if (frame && GetBitmapSize(frame, &frameSize)) {
@@ -156,16 +162,22 @@ void CSkinMessageBox::PaintBox(HDC dc)
   SelectObject(dc, previousFont);
   SetBkMode(dc, previousMode);
 
-  PlaceProgress(top, sx, sy, width);
+  // The strip moves again once shown again (its timer stops while the box is hidden).
+  if (m_bProgress)
+    SetTimer(kProgressTimer, kProgressPeriodMs);
 }
 
-void CSkinMessageBox::PlaceProgress(int frameTop, int sx, int sy, int width)
+void CSkinMessageBox::PlaceProgress()
 {
   if (!m_bProgress) {
     if (m_pProgress && m_pProgress->IsWindow())
       m_pProgress->ShowWindow(SW_HIDE);
     return;
   }
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int sx = WholeScale(GetScreenScaleX());
+  const int sy = WholeScale(GetScreenScaleY());
+  const int frameTop = FrameTop(sy);
   int stripWidth = kProgressWidth * sx;
   int left = (width - stripWidth) / 2;
   RECT place{left, frameTop + kProgressTop * sy, left + stripWidth, frameTop + kProgressBottom * sy};
@@ -178,5 +190,4 @@ void CSkinMessageBox::PlaceProgress(int frameTop, int sx, int sy, int width)
     m_pProgress->RedrawTrack();
     ::InvalidateRect(*m_pProgress, nullptr, FALSE);
   }
-  SetTimer(kProgressTimer, kProgressPeriodMs);
 }

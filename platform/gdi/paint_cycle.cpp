@@ -110,8 +110,14 @@ void LeftInvalid(HWND hwnd)
     Lock held(GdiLock());
     Forget(held, hwnd);
   }
-  std::fprintf(stderr, "gdi: window %p left WM_PAINT without validating; taken as painted\n",
-               static_cast<void*>(hwnd));
+  // The class names the window's code; class names are ASCII.
+  WCHAR wide[64] = {};
+  GetClassNameW(hwnd, wide, 64);
+  char name[64] = {};
+  for (int i = 0; i < 63 && wide[i]; ++i)
+    name[i] = wide[i] < 0x80 ? static_cast<char>(wide[i]) : '?';
+  std::fprintf(stderr, "gdi: window %p (class %s) left WM_PAINT without validating; taken as painted\n",
+               static_cast<void*>(hwnd), name);
 }
 
 LRESULT FillClient(HWND hwnd, HDC dc, HBRUSH brush)

@@ -516,6 +516,13 @@ char16_t CharacterOfKey(UINT key, bool shift)
   }
 }
 
+unsigned PaintsTaken(HWND hwnd)
+{
+  Lock held(state().lock);
+  auto window = Find(held, hwnd);
+  return window ? window->paintsTaken : 0;
+}
+
 }  // namespace
 
 BOOL TranslateMessage(const MSG* msg)
@@ -563,11 +570,14 @@ LRESULT DispatchMessageW(const MSG* msg)
       return 0;
     }
   }
+  unsigned paintsBefore = msg->message == WM_PAINT ? PaintsTaken(msg->hwnd) : 0;
   LRESULT result = Deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam, user_test::posted);
   if (msg->message == WM_PAINT) {
     // A window that did not validate itself is taken as painted, so WM_PAINT does not repeat.
+    // One that did and was made invalid again meanwhile (by its own thread or another) keeps
+    // that update region for its next WM_PAINT.
     if (auto hooks = user_paint::GetHooks(); hooks && hooks->leftInvalid) {
-      if (user_paint::NeedsPaint(msg->hwnd))
+      if (user_paint::NeedsPaint(msg->hwnd) && PaintsTaken(msg->hwnd) == paintsBefore)
         hooks->leftInvalid(msg->hwnd);
       return result;
     }

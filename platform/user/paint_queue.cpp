@@ -110,6 +110,8 @@ void user_paint::SetNeedsPaint(HWND hwnd, bool needsPaint)
   window->queue->paintCount += needsPaint ? 1 : -1;
   if (needsPaint)
     Wake(*window->queue);
+  else
+    window->paintsTaken++;
 }
 
 bool user_paint::NeedsPaint(HWND hwnd)

@@ -53,6 +53,7 @@ struct Window {
   WindowState state = WindowState::creating;
   bool destroySent = false;
   bool needsPaint = false;
+  unsigned paintsTaken = 0;  // times needsPaint went from true to false
 };
 
 // A message sent to another thread, or an action that must run on the target thread.

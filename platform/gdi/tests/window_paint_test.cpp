@@ -3,6 +3,8 @@
 // another thread's window, rotation and the screen's capabilities.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "internal/gdi/screen.h"
 #include "testing/device_root.h"
 #include "testing/message_log.h"
@@ -161,6 +163,32 @@ TEST_F(WindowPaint, APaintHandlerThatDoesNotValidateIsNotAskedAgain)
                                        }});
   ASSERT_TRUE(RunUntilIdle());
   EXPECT_EQ(1, Count(WM_PAINT, "w"));
+  RECT update;
+  EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
+}
+
+TEST_F(WindowPaint, AWindowMadeInvalidAgainWhileItPaintsIsPaintedAgain)
+{
+  // Another thread invalidates part of the window after its paint validated it (a window of
+  // that thread hid and uncovered it, say): that part is painted with the next WM_PAINT.
+  int paints = 0;
+  HWND w = CreateRecordingWindow(log, {.name = "w",
+                                       .style = kTop,
+                                       .rect = {0, 0, 50, 50},
+                                       .handler = [&paints](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                                         if (message != WM_PAINT)
+                                           return std::nullopt;
+                                         PAINTSTRUCT paint;
+                                         BeginPaint(hwnd, &paint);
+                                         if (++paints == 1) {
+                                           RECT part{10, 10, 20, 20};
+                                           std::thread([&] { InvalidateRect(hwnd, &part, FALSE); }).join();
+                                         }
+                                         EndPaint(hwnd, &paint);
+                                         return 0;
+                                       }});
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(2, Count(WM_PAINT, "w"));
   RECT update;
   EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
 }
