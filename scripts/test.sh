@@ -14,7 +14,12 @@ else
   build=build/test
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" >/dev/null
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
+  # intercept_tls_get_addr=0: this toolchain's run-time takes a thread-local block that glibc
+  # allocated 16 bytes past a page boundary for one with an older glibc's header in front of it,
+  # and the leak check at exit then reads a range of garbage and dies (about one run in a
+  # hundred of a program whose main thread uses the HTTP module's libraries). Not intercepted,
+  # those blocks are not guessed at.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 fi
 cmake --build "$build"
