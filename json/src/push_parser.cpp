@@ -99,8 +99,8 @@ constexpr ClassTable buildClasses()
   for (int ch = 32; ch < 128; ++ch) {
     table.of[ch] = Other;
   }
-  table.of['\t'] = table.of['\n'] = table.of['\r'] = White;
-  table.of[' '] = Space;
+  table.of[int{'\t'}] = table.of[int{'\n'}] = table.of[int{'\r'}] = White;
+  table.of[int{' '}] = Space;
   const struct {
     char ch;
     Class cls;

@@ -7,7 +7,7 @@
 namespace controls_detail {
 
 ListViewLayout::ListViewLayout(const ListViewRecord& record, DWORD style, RECT client)
-    : record_(record), style_(style), client_(client), report_((style & LVS_TYPEMASK) == LVS_REPORT)
+    : record_(record), client_(client), report_((style & LVS_TYPEMASK) == LVS_REPORT)
 {
 }
 

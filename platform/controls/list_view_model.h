@@ -74,7 +74,6 @@ class ListViewLayout {
   RECT ViewBounds(int index) const;
 
   const ListViewRecord& record_;
-  DWORD style_;
   RECT client_;
   bool report_;
 };

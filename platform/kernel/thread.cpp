@@ -13,11 +13,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
-#include <vector>
 
 namespace kernel {
 
@@ -28,15 +31,28 @@ DWORD Thread::ExitCode() const
 
 void Thread::Started(DWORD id, WakeWord* wakeWord)
 {
-  wakeWord_ = wakeWord;
+  {
+    std::lock_guard<std::mutex> held(wakeLock_);
+    wakeWord_ = wakeWord;
+  }
   id_.store(id);
   id_.notify_all();
 }
 
+void Thread::Leaving()
+{
+  std::lock_guard<std::mutex> held(wakeLock_);
+  leaving_ = true;
+}
+
 bool Thread::RequestTermination(DWORD code)
 {
+  std::lock_guard<std::mutex> held(wakeLock_);
   if (!wakeWord_) {
     return false;
+  }
+  if (leaving_) {
+    return true;  // it ends anyway, with the code it ended with
   }
   if (!terminating_.exchange(true)) {
     SetExitCode(code);
@@ -88,79 +104,93 @@ struct StartInfo {
   LPVOID parameter;
 };
 
-// Marks the thread ended when its routine returns and when ExitThread unwinds its stack. What
-// runs after (its thread-exit handlers) runs as a thread of no object, which may be gone.
+// Threads whose routine has ended are joined here, one after another in the order they ended,
+// and their objects signalled once they have gone: after their thread-exit handlers, which free
+// the per-thread state of the libraries they used. A waiter that goes on when a thread's handle
+// is signalled (and the process that then ends) finds nothing of the thread still running.
+class Reaper {
+ public:
+  static Reaper& Instance()
+  {
+    static auto* reaper = new Reaper;  // lives through exit, for the exit handler
+    return *reaper;
+  }
+
+  // Starts the joining thread once, with the exit handler that waits for it.
+  void Start()
+  {
+    std::call_once(started_, [this] {
+      std::thread(&Reaper::Run, this).detach();
+      std::atexit([] { Instance().WaitUntilJoined(); });
+    });
+  }
+
+  void Add(pthread_t id, std::shared_ptr<Thread> thread)
+  {
+    std::lock_guard<std::mutex> held(lock_);
+    ended_.emplace_back(id, std::move(thread));
+    changed_.notify_all();
+  }
+
+ private:
+  // How long the exit handler waits in all for ended threads to be gone.
+  static constexpr auto kExitBound = std::chrono::seconds(5);
+
+  void Run()
+  {
+    std::unique_lock<std::mutex> held(lock_);
+    for (;;) {
+      changed_.wait(held, [this] { return !ended_.empty(); });
+      auto [id, thread] = std::move(ended_.front());
+      ended_.pop_front();
+      joining_ = true;
+      held.unlock();
+      pthread_join(id, nullptr);
+      thread->Ended();
+      thread.reset();
+      held.lock();
+      joining_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  void WaitUntilJoined()
+  {
+    std::unique_lock<std::mutex> held(lock_);
+    changed_.wait_for(held, kExitBound, [this] { return ended_.empty() && !joining_; });
+  }
+
+  std::once_flag started_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::deque<std::pair<pthread_t, std::shared_ptr<Thread>>> ended_;
+  bool joining_ = false;
+};
+
+// Hands the thread to the reaper when its routine returns and when ExitThread unwinds its
+// stack. What runs after (its thread-exit handlers) runs as a thread of no object.
 struct EndOnExit {
-  Thread& thread;
+  std::shared_ptr<Thread> thread;
   ~EndOnExit()
   {
     currentThread = nullptr;
-    thread.Ended();
+    thread->Leaving();
+    Reaper::Instance().Add(pthread_self(), std::move(thread));
   }
 };
 
 void* RunThread(void* argument)
 {
   std::unique_ptr<StartInfo> start(static_cast<StartInfo*>(argument));
-  std::shared_ptr<Thread> thread = std::move(start->thread);
-  currentThread = thread.get();
-  thread->Started(GetCurrentThreadId(), &ThreadWakeWord());
-  EndOnExit endOnExit{*thread};
+  EndOnExit endOnExit{std::move(start->thread)};
+  Thread& thread = *endOnExit.thread;
+  currentThread = &thread;
+  thread.Started(GetCurrentThreadId(), &ThreadWakeWord());
   DWORD code = start->routine(start->parameter);
-  if (!thread->TerminationRequested()) {
-    thread->SetExitCode(code);
+  if (!thread.TerminationRequested()) {
+    thread.SetExitCode(code);
   }
   return nullptr;
-}
-
-// The threads CreateThread started that nobody has joined yet. A thread is joined once its
-// routine has ended: by a later CreateThread when it has gone, and at exit, so that no thread
-// is still freeing its per-thread state (its thread-exit handlers) while the process ends.
-struct Unjoined {
-  std::mutex lock;
-  std::vector<std::pair<pthread_t, std::shared_ptr<Thread>>> threads;
-};
-
-Unjoined& UnjoinedThreads()
-{
-  static Unjoined* unjoined = new Unjoined;  // lives through exit, for the exit handler
-  return *unjoined;
-}
-
-// How long the exit handler waits in all for ended threads to be gone.
-constexpr long kExitJoinSeconds = 5;
-
-void JoinEndedThreadsAtExit()
-{
-  std::vector<std::pair<pthread_t, std::shared_ptr<Thread>>> ended;
-  {
-    Unjoined& unjoined = UnjoinedThreads();
-    std::lock_guard<std::mutex> held(unjoined.lock);
-    std::erase_if(unjoined.threads, [&](auto& entry) {
-      if (!entry.second->IsSignalled())
-        return false;
-      ended.push_back(std::move(entry));
-      return true;
-    });
-  }
-  timespec deadline{};
-  clock_gettime(CLOCK_REALTIME, &deadline);
-  deadline.tv_sec += kExitJoinSeconds;
-  for (const auto& [thread, object] : ended)
-    pthread_timedjoin_np(thread, nullptr, &deadline);
-}
-
-// Keeps the new thread for joining, joining the ended ones that have gone meanwhile.
-void KeepForJoining(pthread_t id, std::shared_ptr<Thread> thread)
-{
-  static std::once_flag handler;
-  std::call_once(handler, [] { std::atexit(JoinEndedThreadsAtExit); });
-  Unjoined& unjoined = UnjoinedThreads();
-  std::lock_guard<std::mutex> held(unjoined.lock);
-  std::erase_if(unjoined.threads, [](const auto& entry) {
-    return entry.second->IsSignalled() && pthread_tryjoin_np(entry.first, nullptr) == 0;
-  });
-  unjoined.threads.emplace_back(id, std::move(thread));
 }
 
 }  // namespace
@@ -183,6 +213,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE lpStar
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  kernel::Reaper::Instance().Start();
   auto thread = std::make_shared<kernel::Thread>();
   HANDLE handle = kernel::InsertHandle(thread);
   if (!handle) {
@@ -197,7 +228,6 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE lpStar
     SetLastError(error == EAGAIN ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  kernel::KeepForJoining(id, thread);
   thread->WaitUntilStarted();
   if (lpThreadId) {
     *lpThreadId = thread->Id();

@@ -1,4 +1,5 @@
-// The thread object behind CreateThread: signalled when the thread has ended.
+// The thread object behind CreateThread: signalled when the thread has gone, its thread-exit
+// handlers run, as a waiter on the device expects of a thread handle.
 #pragma once
 
 #include "base/types.h"
@@ -6,6 +7,7 @@
 #include "kernel/object.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace kernel {
 
@@ -20,6 +22,9 @@ class Thread : public LocalWaitable {
   // Called by the thread itself; wakeWord is the word it sleeps on in its waits.
   void Started(DWORD id, WakeWord* wakeWord = nullptr);
   void SetExitCode(DWORD code) { exitCode_.store(code); }
+  // Called by the thread when its routine returned or it unwinds to leave: its word is not
+  // woken any more (it goes with the thread) and a termination asked from now changes nothing.
+  void Leaving();
   void Ended();
 
   // Asks the thread to end with the given code at its next wait; false for a thread that does
@@ -43,7 +48,9 @@ class Thread : public LocalWaitable {
   std::atomic<bool> ended_{false};
   std::atomic<bool> terminating_{false};
   std::atomic<int> gate_{-1};
+  std::mutex wakeLock_;  // guards wakeWord_ and leaving_
   WakeWord* wakeWord_ = nullptr;
+  bool leaving_ = false;
 };
 
 // Ends the calling thread (it unwinds) when TerminateThread asked for it; waits call this.

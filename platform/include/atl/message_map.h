@@ -39,8 +39,21 @@ class CMessageMap {
                                     DWORD dwMsgMapID) = 0;
 };
 
+// A map overrides CMessageMap's ProcessWindowMessage in a window class, and is a plain member in
+// a mix-in whose map a window chains to; the one macro serves both, so it cannot say `override`,
+// and clang's warning about the missing word is turned off for the map alone.
+#if defined(__clang__)
+#define KV_MSG_MAP_WARNINGS_OFF                                                                   \
+  _Pragma("clang diagnostic push") _Pragma("clang diagnostic ignored \"-Winconsistent-missing-override\"")
+#define KV_MSG_MAP_WARNINGS_ON _Pragma("clang diagnostic pop")
+#else
+#define KV_MSG_MAP_WARNINGS_OFF
+#define KV_MSG_MAP_WARNINGS_ON
+#endif
+
 #define BEGIN_MSG_MAP(theClass)                                                                                   \
  public:                                                                                                           \
+  KV_MSG_MAP_WARNINGS_OFF                                                                                          \
   BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,                  \
                             DWORD dwMsgMapID = 0)                                                                  \
   {                                                                                                                \
@@ -64,7 +77,8 @@ class CMessageMap {
     break;            \
     }                 \
     return FALSE;     \
-    }
+    }                 \
+  KV_MSG_MAP_WARNINGS_ON
 
 #define MESSAGE_HANDLER(msg, func)                       \
   if (uMsg == (msg)) {                                   \

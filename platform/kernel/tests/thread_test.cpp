@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 
 namespace {
@@ -55,6 +58,45 @@ TEST(Threads, ExitThreadEndsWithItsCodeAndUnwinds)
   ASSERT_TRUE(GetExitCodeThread(thread, &code));
   EXPECT_EQ(code, 7u);
   EXPECT_TRUE(unwound);
+  CloseHandle(thread);
+}
+
+TEST(Threads, TheHandleSignalsOnceTheThreadsExitHandlersHaveRun)
+{
+  // A thread-exit handler (a library freeing its per-thread state) holds back until the waiter
+  // has looked, or a quarter second at most: a handle signalled before the handlers ran lets
+  // the waiter look while the handler still waits.
+  struct Shared {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool looked = false;
+    bool handled = false;
+  };
+  static Shared shared;
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](LPVOID) -> DWORD {
+        struct ExitHandler {
+          ~ExitHandler()
+          {
+            std::unique_lock<std::mutex> held(shared.lock);
+            shared.changed.wait_for(held, std::chrono::milliseconds(250), [] { return shared.looked; });
+            shared.handled = true;
+          }
+        };
+        thread_local ExitHandler handler;
+        (void)handler;
+        return 0;
+      },
+      nullptr, 0, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, 30000), WAIT_OBJECT_0);
+  DWORD code = STILL_ACTIVE;
+  ASSERT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 0u);
+  std::lock_guard<std::mutex> held(shared.lock);
+  EXPECT_TRUE(shared.handled);
+  shared.looked = true;
+  shared.changed.notify_all();
   CloseHandle(thread);
 }
 
