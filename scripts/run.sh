@@ -72,9 +72,9 @@ fi
 if [[ "$fresh" == 1 && -d "$root" ]] && ! is_device_root; then
   refuse "$root is not a device root (no .kernel or device.ini, and not empty); --fresh empties only a device root"
 fi
+# A root that was empty or not there starts fresh.
+[[ -d "$root" && -n "$(ls -A "$root")" ]] || fresh=1
 # Checked by trying, as permission bits say yes to root where nothing can be made (/proc, say).
-root_was_there=0
-[[ -d "$root" && -n "$(ls -A "$root")" ]] && root_was_there=1
 if ! mkdir -p -m 700 -- "$root" 2>/dev/null || ! probe="$(mktemp -p "$root" .write-check.XXXXXX 2>/dev/null)"; then
   refuse "the device root $root cannot be made or written (set KORVEX_DEVICE_ROOT to a folder this user may write)"
 fi
@@ -104,18 +104,17 @@ cmake --build "$build" ${KV_JOBS:+-j "$KV_JOBS"} \
 
 # The device's settings: the managed file is rewritten each run; one written by hand is kept aside,
 # and stays through --fresh.
-keep_own_settings() {
-  if [[ -f "$root/device.ini" ]] && ! grep -q '^# Written by scripts/run.sh' "$root/device.ini"; then
-    mv "$root/device.ini" "$root/device.ini.saved"
-    echo "the device's own settings were kept in $root/device.ini.saved"
-  fi
-}
-if [[ "$fresh" == 1 || "$root_was_there" == 0 ]]; then
+if [[ "$fresh" == 1 ]]; then
   step "device root: $root (fresh)"
-  keep_own_settings
-  find "$root" -mindepth 1 -maxdepth 1 ! -name device.ini.saved -exec rm -rf -- {} +
 else
   step "device root: $root (existing: its settings, accounts and messages stay)"
+fi
+if [[ -f "$root/device.ini" ]] && ! grep -q '^# Written by scripts/run.sh' "$root/device.ini"; then
+  mv "$root/device.ini" "$root/device.ini.saved"
+  echo "the device's own settings were kept in $root/device.ini.saved"
+fi
+if [[ "$fresh" == 1 ]]; then
+  find "$root" -mindepth 1 -maxdepth 1 ! -name device.ini.saved -exec rm -rf -- {} +
 fi
 mkdir -p "$root/Windows" "$root/Temp"
 
@@ -171,7 +170,6 @@ if ! gateway="$(first_line "$logs/gateway.out" "$gateway_pid")"; then
 fi
 echo "demo gateway: $gateway (log $logs/gateway.err)"
 
-keep_own_settings
 cat >"$root/device.ini" <<EOF
 # Written by scripts/run.sh on each run.
 [screen]

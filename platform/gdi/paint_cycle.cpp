@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "base/lasterror.h"
 #include "internal/boot/device_start.h"
+#include "internal/kernel/device_root.h"
 #include "internal/user/paint_link.h"
 #include "nonclient.h"
 #include "objects_internal.h"
@@ -110,14 +111,11 @@ void LeftInvalid(HWND hwnd)
     Lock held(GdiLock());
     Forget(held, hwnd);
   }
-  // The class names the window's code; class names are ASCII.
-  WCHAR wide[64] = {};
-  GetClassNameW(hwnd, wide, 64);
-  char name[64] = {};
-  for (int i = 0; i < 63 && wide[i]; ++i)
-    name[i] = wide[i] < 0x80 ? static_cast<char>(wide[i]) : '?';
+  // The class names the window's code.
+  WCHAR className[256] = {};
+  GetClassNameW(hwnd, className, 256);
   std::fprintf(stderr, "gdi: window %p (class %s) left WM_PAINT without validating; taken as painted\n",
-               static_cast<void*>(hwnd), name);
+               static_cast<void*>(hwnd), device::ToHost(className).value_or("?").c_str());
 }
 
 LRESULT FillClient(HWND hwnd, HDC dc, HBRUSH brush)

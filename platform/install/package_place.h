@@ -3,8 +3,9 @@
 // package's; registry values out of the installer's records and out of every key or value another
 // installed package's record holds, and services that no other installed package owns. A package
 // replacing an installed one of its name is its own. Nor does a package replace a file, service
-// or value that is there already unless its installed version put it there. The setup library's hooks are native code
-// that the installer calls: these rules bound what the manifest declares, not what hooks do.
+// or value that is there already unless its installed version put it there. The setup library's
+// hooks are native code that the installer calls: these rules bound what the manifest declares,
+// not what hooks do.
 #pragma once
 
 #include <optional>

@@ -53,7 +53,7 @@ struct Window {
   WindowState state = WindowState::creating;
   bool destroySent = false;
   bool needsPaint = false;
-  unsigned paintsTaken = 0;  // times needsPaint went from true to false
+  unsigned paintsTaken = 0;  // times the drawing layer cleared needsPaint (the window validated, mostly)
 };
 
 // A message sent to another thread, or an action that must run on the target thread.

@@ -49,17 +49,6 @@ std::u16string Wide(const std::string& text)
   return device::FromHost(text).value();
 }
 
-void SetText(const char16_t* key, const char16_t* name, const std::u16string& text)
-{
-  HKEY opened = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr),
-            ERROR_SUCCESS);
-  ASSERT_EQ(RegSetValueExW(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                           static_cast<DWORD>((text.size() + 1) * sizeof(char16_t))),
-            ERROR_SUCCESS);
-  RegCloseKey(opened);
-}
-
 TEST_F(InstallerTest, APackageThatReachesOutOfItsPlaceIsRefusedAndChangesNothing)
 {
   ASSERT_EQ(InstallPackage(u"\\Temp\\FakeApp1.CAB", nullptr).outcome, Outcome::done);
@@ -72,7 +61,7 @@ TEST_F(InstallerTest, APackageThatReachesOutOfItsPlaceIsRefusedAndChangesNothing
   handMade.dll = u"\\Windows\\HandMade.dll";
   handMade.prefix = u"HMD";
   ASSERT_EQ(services::WriteServiceEntry(handMade), ERROR_SUCCESS);
-  SetText(u"Software\\HandMade", u"Owner", u"the user");
+  SetNumber(HKEY_LOCAL_MACHINE, u"Software\\HandMade", u"Owner", 1);
   // A record written before the rules on places held: it names a file outside its folder, which
   // is not there now.
   install::InstallRecord legacy{u"\\Program Files\\Legacy", u"", {u"\\Program Files\\Shared\\common.txt"}, {}, {}, {}};
