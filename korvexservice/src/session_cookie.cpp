@@ -27,3 +27,13 @@ CStringW& GetGatewaySessionCookie(CStringW& out)
   }
   return out;
 }
+
+void SetGatewaySessionCookie(const CStringW& cookie)
+{
+  CStringW url = GetGatewayUrl(u"/");
+  CStringW setCookie = cookie;
+  if (url.Left(8).CompareNoCase(u"https://") == 0) {
+    setCookie += u"; secure";
+  }
+  InternetSetCookieW(url, nullptr, setCookie);
+}

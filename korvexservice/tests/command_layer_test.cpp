@@ -189,6 +189,18 @@ TEST(SessionCookie, IsCutToTheSessionIdOfTheGatewayPage)
   EXPECT_EQ(GetGatewaySessionCookie(cookie), u"JSESSIONID=abc123");
 }
 
+TEST(SessionCookie, IsSetBackForAGatewayOverTlsAsASecureCookie)
+{
+  device::testing::ScopedDeviceRoot root;
+  std::ofstream(std::filesystem::path(root.path()) / "device.ini") << "[network]\ngateway = https://127.0.0.1:8443\n";
+  SetGatewaySessionCookie(u"JSESSIONID=s3ss10n");
+  CStringW cookie;
+  EXPECT_EQ(GetGatewaySessionCookie(cookie), u"JSESSIONID=s3ss10n");
+  // Cookies do not tell ports apart: a plain page of the same host would have it otherwise.
+  DWORD size = 0;
+  EXPECT_FALSE(InternetGetCookieW(u"http://127.0.0.1:8080/", u"JSESSIONID", nullptr, &size) && size > 0);
+}
+
 class FanOut : public ::testing::Test {
  protected:
   FanOut() { device::testing::UseVirtualClock(SYSTEMTIME{2010, 7, 4, 1, 12, 0, 0, 0}, 1000); }

@@ -337,7 +337,10 @@ Reply DemoAccount::login(const RecordedRequest& request) {
   // The unpaid-trade query that rides with the login is answered in "extraData".
   auto query = Json::parse(request.field("extraParam"), nullptr, false);
   reply["extraData"] = query.is_object() ? tradeList(query).dump() : std::string();
-  return Reply::json(reply).withCookie("JSESSIONID=" + randomHex(16) + "; Path=/");
+  // The session is the gateway's alone (no page script reads it), and one begun over TLS is
+  // never sent in clear.
+  return Reply::json(reply).withCookie("JSESSIONID=" + randomHex(16) + "; Path=/" + (request.tls ? "; Secure" : "") +
+                                       "; HttpOnly");
 }
 
 Json DemoAccount::tradeList(const Json& query) const {

@@ -54,7 +54,8 @@ class DemoAccountTest : public ::testing::Test {
     return send(loginRequest(password, checkCode));
   }
 
-  TestGateway gateway;
+  testing::ScratchDir tlsDir;
+  TestGateway gateway{GatewayOptions{.tlsDir = tlsDir.path()}};
   std::shared_ptr<DemoAccount> demo;
   std::unique_ptr<httplib::Client> client;
 };
@@ -64,6 +65,7 @@ TEST_F(DemoAccountTest, LogsInWithTheEncryptedPasswordAndSetsTheSessionCookie) {
   ASSERT_TRUE(result);
   EXPECT_EQ(result->get_header_value("Set-Cookie").rfind("JSESSIONID=", 0), 0u);
   EXPECT_NE(result->get_header_value("Set-Cookie").find("; Path=/"), std::string::npos);
+  EXPECT_EQ(result->get_header_value("Set-Cookie").find("Secure"), std::string::npos) << "set over plain HTTP";
   Json reply = Json::parse(result->body);
   EXPECT_EQ(reply["resultStatus"], 100);
   EXPECT_EQ(reply["userName"], "王小明");
@@ -72,6 +74,19 @@ TEST_F(DemoAccountTest, LogsInWithTheEncryptedPasswordAndSetsTheSessionCookie) {
   EXPECT_EQ(unpaid["resultStatus"], 100);
   ASSERT_FALSE(unpaid["tradeTableList"].empty());
   for (const auto& trade : unpaid["tradeTableList"]) EXPECT_EQ(trade["tradeStatus"], "WAIT_BUYER_PAY");
+}
+
+TEST_F(DemoAccountTest, TheSessionCookieBegunOverTlsIsSecureAndHttpOnly) {
+  httplib::SSLClient secure("127.0.0.1", gateway.httpsPort());
+  secure.set_ca_cert_path(gateway.tlsFiles().caCertificate.c_str());
+  secure.enable_server_certificate_verification(true);
+  Json request = loginRequest("demo1234");
+  request["clientID"] = "460001234567890|352000000000000";
+  auto result = testing::postOperation(secure, request.dump());
+  ASSERT_TRUE(result) << httplib::to_string(result.error());
+  const std::string cookie = result->get_header_value("Set-Cookie");
+  EXPECT_EQ(cookie.rfind("JSESSIONID=", 0), 0u) << cookie;
+  EXPECT_EQ(cookie.substr(cookie.find(';')), "; Path=/; Secure; HttpOnly");
 }
 
 TEST_F(DemoAccountTest, RefusesAWrongPasswordAndAsksForTheCheckCodeAfterRepeatedFailures) {

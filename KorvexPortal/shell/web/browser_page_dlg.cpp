@@ -1,10 +1,9 @@
 #include "browser_page_dlg.h"
 
 #include "app_services.h"
-#include "gateway_address.h"
 #include "ids.h"
-#include "inet/cookie.h"
 #include "message_box_types.h"
+#include "payment_service.h"
 #include "shell/sip.h"
 #include "thread_message_box.h"
 #include "web_text.h"
@@ -404,7 +403,7 @@ LRESULT CBrowserPageDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
   CloseTradePay();
   OnBrowserClosing();
   if (!m_strSessionCookie.IsEmpty())
-    InternetSetCookieW(GetGatewayUrl(u"/"), nullptr, m_strSessionCookie);
+    SetGatewaySessionCookie(m_strSessionCookie);
   ReleaseBrowser();
   bHandled = FALSE;
   return 0;

@@ -2,8 +2,6 @@
 
 #include "app_services.h"
 #include "browser_ids.h"
-#include "gateway_address.h"
-#include "inet/cookie.h"
 #include "message_box_types.h"
 #include "payment_service.h"
 #include "shell_ids.h"
@@ -49,7 +47,7 @@ LRESULT CEmbedBrCtlDlg::OnInitDialog(UINT, WPARAM wParam, LPARAM lParam, BOOL&)
   if (CKorvexPortalApp* app = GetKorvexPortalApp(); app && app->GetPaymentService()) {
     app->GetPaymentService()->GetSessionCookie(m_strSessionCookie);
     if (!m_strSessionCookie.IsEmpty())
-      InternetSetCookieW(GetGatewayUrl(u"/amusement.htm"), nullptr, m_strSessionCookie);
+      SetGatewaySessionCookie(m_strSessionCookie);
   }
   return FALSE;
 }

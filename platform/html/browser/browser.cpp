@@ -79,7 +79,8 @@ bool IsHtml(const std::string& contentType)
   return contentType.empty() || LowerAscii(contentType).find("html") != std::string::npos;
 }
 
-// The short page shown for a failed fetch: what failed and why, no title.
+// The short page shown for a failed fetch: what failed, without the query (a form sent with GET
+// carries its fields there), and why; no title.
 std::string ErrorMarkup(const std::u16string& url, LONG status)
 {
   std::u16string reason;
@@ -92,14 +93,14 @@ std::string ErrorMarkup(const std::u16string& url, LONG status)
   else
     reason = u"无法连接到服务器";
   return "<html><body><p><b>无法打开网页</b></p><p>" + Narrow(HtmlOfPlainText(reason)) + "</p><p>" +
-         Narrow(HtmlOfPlainText(url)) + "</p></body></html>";
+         Narrow(HtmlOfPlainText(WithoutQuery(url))) + "</p></body></html>";
 }
 
 // A file the page links that it is shown without, and why. The address is logged without its
 // query, which may carry a session.
 void LogLeftOut(std::u16string_view url, const std::string& why)
 {
-  const std::string address = Narrow(url.substr(0, url.find_first_of(u"?#")));
+  const std::string address = Narrow(WithoutQuery(url));
   std::fprintf(stderr, "browser: %s left out: %s\n", address.c_str(), why.c_str());
 }
 
@@ -108,6 +109,8 @@ std::string FailureOf(LONG status)
 {
   if (status > 0)
     return "HTTP status " + std::to_string(status);
+  if (status == INET_E_REDIRECT_FAILED)
+    return "not secure on a secure page";
   char text[32];
   std::snprintf(text, sizeof text, "fetch failed (%08lx)", static_cast<unsigned long>(static_cast<ULONG>(status)));
   return text;
@@ -281,7 +284,8 @@ void Browser::Navigate(Navigation navigation)
     return;
   }
   pending_ = navigation;
-  fetch_.Start(FetchRequest{navigation.url, navigation.method, navigation.body, navigation.headers});
+  fetch_.Start(FetchRequest{navigation.url, navigation.method, navigation.body, navigation.headers, FetchRequest{}.maxBody,
+                            navigation.page});
 }
 
 void Browser::FetchProgress(WPARAM step)
@@ -317,11 +321,6 @@ void Browser::NextFile()
 {
   Completion& completion = *completing_;
   completion.file = completion.files.Next();
-  // A sheet or script changes what a page of a secure address does: none comes over plain HTTP.
-  while (completion.file && SchemeOf(completion.file->url) != u"https" && SchemeOf(page_->Url()) == u"https") {
-    LogLeftOut(completion.file->url, "not secure on a secure page");
-    completion.file = completion.files.Next();
-  }
   if (completion.file)
     StartLinkedFetch(completion.file->url, kMaxFileBody);
   else
@@ -353,7 +352,7 @@ void Browser::NextImage()
 
 void Browser::StartLinkedFetch(const std::u16string& url, size_t maxBody)
 {
-  linkedFetch_.Start(FetchRequest{url, "GET", {}, {}, maxBody});
+  linkedFetch_.Start(FetchRequest{url, "GET", {}, {}, maxBody, page_->Url()});
   SetTimer(control_, kLinkedTimer, kLinkedTime, nullptr);
 }
 
@@ -487,6 +486,8 @@ void Browser::RememberInHistory(const Navigation& navigation)
 
 void Browser::Queue(Navigation navigation)
 {
+  if (page_)
+    navigation.page = page_->Url();  // what a script starts is the page's own doing
   queued_ = std::move(navigation);
   if (Alive() && !loading_)
     PostMessageW(control_, kRunQueued, 0, 0);
@@ -533,6 +534,7 @@ std::optional<Browser::Navigation> Browser::Submission(BrowserPage& page, dom::N
     return std::nullopt;
   const std::string data = dom::UrlEncodedForm(dom::FormData(page.Document(), form, submitter));
   Navigation navigation;
+  navigation.page = page.Url();  // its fields go where the page sends them, whoever pressed submit
   if (LowerAscii(form.AttributeOr("method")) == "post") {
     navigation.url = *action;
     navigation.method = "POST";

@@ -79,6 +79,10 @@ class Browser final : public IWebBrowser2,
     std::string headers;
     bool replace = false;            // takes the place of the current history entry
     std::optional<size_t> history;   // goes back to this history entry
+    // The page that started it on its own (its script, a form of it); empty for the program's
+    // navigations and the links the user taps. Such a navigation keeps to the rule of the
+    // page's redirects (page_fetch.h).
+    std::u16string page;
   };
 
   Browser(HWND host, HWND control, HWND view);

@@ -90,6 +90,10 @@ void PageFetch::Start(FetchRequest request)
   Abort();
   hop_ = std::move(request);
   redirects_ = 0;
+  if (!hop_.page.empty() && HttpRedirectLeavesTls(hop_.page.c_str(), hop_.url.c_str())) {
+    dom::WipeText(hop_.body);
+    return FailSoon(INET_E_REDIRECT_FAILED);
+  }
   StartHop();
 }
 

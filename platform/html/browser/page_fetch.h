@@ -2,8 +2,10 @@
 // limits). The layer works asynchronously: its completions are posted to a window of the
 // browser's thread as `message` with the fetch step's number, and the browser calls Continue
 // with it there. Redirects are followed here, hop by hop, so that the URL reached is known, and
-// under the layer's rule for redirects: one that leaves https fails the fetch. The
-// body sent (a form, which may hold a password) is wiped once the fetch has ended.
+// under the layer's rule for redirects: one that leaves https fails the fetch. What a page asks
+// for on its own keeps to the same rule, as a redirect from the page: a page of an https
+// address fetches nothing over plain HTTP. The body sent (a form, which may hold a password) is
+// wiped once the fetch has ended.
 #pragma once
 
 #include <memory>
@@ -21,6 +23,9 @@ struct FetchRequest {
   std::string body;
   std::string headers;    // "Name: value" lines, each ended by CR LF
   size_t maxBody = 4u << 20;  // a longer reply fails
+  // The page that asks for it on its own (a file it shows, a navigation its script starts, a
+  // form it sends); empty for what the program or the user asks for.
+  std::u16string page;
 };
 
 struct FetchResult {
@@ -41,7 +46,8 @@ class PageFetch {
   PageFetch(const PageFetch&) = delete;
   PageFetch& operator=(const PageFetch&) = delete;
 
-  // Starts a fetch, dropping one under way. Its end comes through Continue, failures included.
+  // Starts a fetch, dropping one under way. Its end comes through Continue, failures included:
+  // a page's request that would leave https fails with INET_E_REDIRECT_FAILED, nothing sent.
   void Start(FetchRequest request);
   // Drops the fetch under way; nothing more is heard of it.
   void Abort();

@@ -180,6 +180,11 @@ std::u16string_view WithoutFragment(std::u16string_view url)
   return url.substr(0, url.find(u'#'));
 }
 
+std::u16string_view WithoutQuery(std::u16string_view url)
+{
+  return url.substr(0, url.find_first_of(u"?#"));
+}
+
 std::optional<std::u16string> FragmentOf(std::u16string_view url)
 {
   const size_t hash = url.find(u'#');
@@ -226,8 +231,7 @@ std::optional<WebAddress> WebAddressOf(std::u16string_view url)
 
 std::u16string WithQuery(std::u16string_view url, std::u16string_view query)
 {
-  std::u16string_view base = WithoutFragment(url);
-  base = base.substr(0, base.find(u'?'));
+  std::u16string_view base = WithoutQuery(url);
   std::u16string out(base);
   out += u'?';
   out += query;

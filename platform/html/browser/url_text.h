@@ -19,6 +19,9 @@ bool IsWebUrl(std::u16string_view url);
 // The URL without its fragment ("#..."), and the fragment without its "#" (nothing without one).
 std::u16string_view WithoutFragment(std::u16string_view url);
 std::optional<std::u16string> FragmentOf(std::u16string_view url);
+// The URL without its query and fragment: what may be shown or logged of an address whose query
+// may carry a session or a form's fields.
+std::u16string_view WithoutQuery(std::u16string_view url);
 // The URL with its query replaced (fragment dropped), as a form sent with GET makes it.
 std::u16string WithQuery(std::u16string_view url, std::u16string_view query);
 

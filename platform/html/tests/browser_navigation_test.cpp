@@ -350,6 +350,104 @@ TEST_F(BrowserTest, NoRedirectLeadsAPageOrAFileItLinksOffTls)
   EXPECT_EQ(log.find("s3cret"), std::string::npos) << "the address's query is not logged: " << log;
 }
 
+// What a page of a secure address asks for on its own keeps to TLS, as its redirects do: where
+// its script sends the control, where its form sends its fields (whoever submits it), what it
+// shows. The plain listener stands for an eavesdropper: it must hear nothing, not even the
+// session. A link the user taps stays the user's choice.
+TEST_F(BrowserTest, ASecurePageSendsNothingInClearOnItsOwn)
+{
+  enum class Act { Load, Timer, TapSubmit };
+  struct Case {
+    const char* name;
+    const char* body;  // {plain} stands for the plain listener's address
+    Act act;
+    const char* refused;  // the plain path a refused navigation was for; null when the page stays
+  };
+  const Case cases[] = {
+      {"location.href", R"(<script>location.href = "{plain}/js_href";</script>)", Act::Load, "/js_href"},
+      {"location.assign", R"(<script>location.assign("{plain}/js_assign");</script>)", Act::Load, "/js_assign"},
+      {"location.replace", R"(<script>location.replace("{plain}/js_replace");</script>)", Act::Load, "/js_replace"},
+      {"document.location", R"(<script>document.location = "{plain}/js_document";</script>)", Act::Load, "/js_document"},
+      {"window.location", R"(<script>window.location = "{plain}/js_window";</script>)", Act::Load, "/js_window"},
+      {"a timer", R"(<script>setTimeout(function () { location.href = "{plain}/js_timer"; }, 500);</script>)", Act::Timer,
+       "/js_timer"},
+      {"a form the script submits",
+       R"(<form method="post" action="{plain}/form_post"><input type="password" name="pwd" value="hunter2">
+          <input type="hidden" name="card" value="6222000011112222"></form><script>document.forms[0].submit();</script>)",
+       Act::Load, "/form_post"},
+      {"a form the user submits",
+       R"(<form method="get" action="{plain}/form_get"><input type="password" name="pwd" value="hunter2">
+          <input type="hidden" name="card" value="6222000011112222"><input type="submit" value="go"></form>)",
+       Act::TapSubmit, "/form_get"},
+      {"an image", R"(<img src="{plain}/img.png" width="20" height="20"><img src="/logo.png">)", Act::Load, nullptr},
+  };
+  kvtest::UseVirtualTime();
+  gateway.serveFile("/logo.png", std::filesystem::path(KV_VIEWER_LIBRARY) / "logo.png", "image/png");
+  InternetSetCookieW(Wide(Url("/")).c_str(), nullptr, u"JSESSIONID=s3ss10n; path=/");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string body = c.body;
+    body.replace(body.find("{plain}"), 7, gateway.httpUrl());
+    gateway.servePage("/secure.htm", Reply::http(200, "<html><head><title>secure</title></head><body style=\"margin:0\">" +
+                                                          body + "</body></html>"));
+    gateway.clearRequests();
+    testing::internal::CaptureStderr();
+    Load(Url("/secure.htm"));
+    if (c.act == Act::Timer) {
+      ASSERT_TRUE(kvtest::AdvanceTime(500));
+    } else if (c.act == Act::TapSubmit) {
+      ASSERT_TRUE(kvtest::TapWindow(Fields(u"BUTTON").at(0)));
+    }
+    if (c.refused) {
+      ASSERT_TRUE(WaitForDocument(2));
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    for (const auto& request : gateway.requests())
+      EXPECT_TRUE(request.tls) << "heard in clear: " << request.method << " " << request.path;
+    for (const char* secret : {"hunter2", "6222000011112222", "s3ss10n"})
+      EXPECT_EQ(log.find(secret), std::string::npos) << log;
+    if (!c.refused) {
+      EXPECT_EQ(Title(), "secure");
+      EXPECT_NE(log.find("/img.png left out: not secure on a secure page"), std::string::npos) << log;
+      ASSERT_TRUE(gateway.waitForPath("/logo.png")) << "the secure image is still fetched";
+      gdi_screen::Image shown;
+      ASSERT_TRUE(gdi_screen::CaptureWindow(View(), &shown));
+      EXPECT_NE(std::find(shown.pixels.begin(), shown.pixels.end(), 0xFF1E6FD9u), shown.pixels.end()) << "and shown";
+      continue;
+    }
+    // Refused as a redirect off TLS is: an error, the refusal page, the hosts alone logged.
+    const std::string target = gateway.httpUrl() + c.refused;
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().id, DISPID_DOCUMENTCOMPLETE);
+    EXPECT_EQ(events.back().url.rfind(target, 0), 0u) << events.back().url;
+    EXPECT_EQ(Count(DISPID_NAVIGATEERROR), 1u);
+    for (const BrowserEvent& e : events) {
+      if (e.id == DISPID_NAVIGATEERROR) {
+        EXPECT_EQ(e.status, INET_E_REDIRECT_FAILED);
+      }
+    }
+    EXPECT_EQ(Title(), "");
+    EXPECT_NE(log.find("redirect from https://127.0.0.1 to http://127.0.0.1 refused"), std::string::npos) << log;
+    if (c.act == Act::TapSubmit) {
+      kvtest::SaveScreenshot("browser_refused_form_240x320");
+    }
+  }
+
+  // The user's own tap on a plain link is followed.
+  gateway.servePage("/secure.htm", Reply::http(200, "<body style=\"margin:0\"><a href=\"" + gateway.httpUrl() +
+                                                        "/plain.htm\">去看看</a></body>"));
+  gateway.servePage("/plain.htm", Reply::http(200, "<title>plain</title>"));
+  Load(Url("/secure.htm"));
+  events.clear();
+  ASSERT_TRUE(kvtest::TapWindow(View(), POINT{8, 6}));
+  ASSERT_TRUE(WaitForDocument());
+  EXPECT_EQ(Title(), "plain");
+  const auto request = gateway.waitForPath("/plain.htm");
+  ASSERT_TRUE(request);
+  EXPECT_FALSE(request->tls);
+}
+
 TEST_F(BrowserTest, TheErrorPageSaysWhatFailed)
 {
   gateway.servePage("/missing.htm", Reply::http(404, ""));

@@ -86,8 +86,10 @@ BOOL HttpQueryInfoW(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer, LPDW
 
 // The rule every redirect on the device keeps, whoever follows it: the layer for the requests it
 // redirects itself, and a caller that follows them hop by hop (INTERNET_FLAG_NO_AUTO_REDIRECT)
-// for each Location it is about to follow. A request made over https never leaves https, so
-// nothing meant for TLS (a form, a session cookie) goes out in clear. TRUE when the redirect
+// for each Location it is about to follow; and the browser control for each request a page of
+// an https address makes on its own (a file it shows, a navigation its script starts, a form it
+// sends), as a redirect from the page. A request made over https never leaves https, so nothing
+// meant for TLS (a form, a session cookie) goes out in clear. TRUE when the redirect
 // from lpszUrl to lpszLocation (both absolute) is refused: lpszUrl is https (or cannot be read)
 // and lpszLocation is not https (or cannot be read). The refusal is written on standard error,
 // naming the hosts only. The layer fails such a request with ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR.
