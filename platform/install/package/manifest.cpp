@@ -45,16 +45,39 @@ size_t DeviceLength(std::string_view text)
   return units;
 }
 
+// The names of a device path, after its first backslash and between the others: \a\\b\ has
+// "a", "", "b" and "".
+std::vector<std::string_view> NamesOf(std::string_view path)
+{
+  std::vector<std::string_view> names;
+  for (size_t start = 1; start <= path.size();) {
+    size_t end = std::min(path.find('\\', start), path.size());
+    names.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
 // Whether one of the path's names is longer than a name the device's file system holds.
 bool HasLongName(std::string_view path)
 {
-  for (size_t start = 0; start < path.size();) {
-    size_t end = std::min(path.find('\\', start), path.size());
-    if (end - start > kMaxPathNameBytes)
-      return true;
-    start = end + 1;
+  std::vector<std::string_view> names = NamesOf(path);
+  return std::any_of(names.begin(), names.end(), [](std::string_view name) { return name.size() > kMaxPathNameBytes; });
+}
+
+// What in the path the device reads otherwise than its text, or refuses: an empty name (a doubled
+// or trailing backslash), which the device passes over (\\Windows is \Windows), or a name "." or
+// "..". Empty when every name is a plain one: then two paths that name one place differ in case
+// at most, and every check compares the places themselves.
+std::string PartNotAName(std::string_view path)
+{
+  for (std::string_view name : NamesOf(path)) {
+    if (name.empty())
+      return "has an empty name in it (a doubled or trailing backslash), which the device passes over";
+    if (name == "." || name == "..")
+      return "has the name \"" + std::string(name) + "\" in it, which the device takes for no file or folder";
   }
-  return false;
+  return "";
 }
 
 // One section's keys and values, with the line each came from.
@@ -87,7 +110,8 @@ class SectionReader {
     return true;
   }
 
-  // A device path: a backslash first, no control characters.
+  // A device path as the device reads it: a backslash first, then names, each plain and not too
+  // long, joined by single backslashes; no control characters.
   bool Path(const std::string& key, std::string& out, bool required = true)
   {
     if (!Text(key, out, required))
@@ -97,6 +121,8 @@ class SectionReader {
     size_t line = section_.entries.at(key).second;
     if (out.size() < 2 || out.front() != '\\' || HasControlCharacter(out))
       return Fail(line, key + " \"" + out + "\" is not a device path");
+    if (std::string odd = PartNotAName(out); !odd.empty())
+      return Fail(line, key + " \"" + out + "\" " + odd);
     if (DeviceLength(out) > kMaxPathCharacters)
       return Fail(line, key + " \"" + out + "\" is too long: a device path holds at most " +
                             std::to_string(kMaxPathCharacters) + " characters");

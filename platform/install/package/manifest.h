@@ -100,9 +100,12 @@ enum class ManifestKind {
 
 // Parses the text; nothing, with the first problem ("line 7: ...") in *problem, when it is not
 // a sound manifest of that kind: unknown sections or keys, a key given twice or missing, a bad
-// number, a path that does not start with a backslash or is too long for the device (longer
-// than kMaxPathCharacters, or a name in it longer than kMaxPathNameBytes), a name with a
-// backslash, two files of one path (case ignored), a setup library that is not one of the files.
+// number, a path that does not start with a backslash, has a name in it that the device reads
+// otherwise than its text or refuses (an empty one, from a doubled or trailing backslash, "."
+// or "..") or is too long for the device (longer than kMaxPathCharacters, or a name in it
+// longer than kMaxPathNameBytes), a name with a backslash, two files of one path (case
+// ignored), a setup library that is not one of the files. Every path it answers names its
+// place in one way only, up to case.
 std::optional<PackageManifest> ParseManifest(std::string_view text, ManifestKind kind, std::string* problem);
 
 // The manifest's text (files with their sizes and digests), which ParseManifest reads back.

@@ -248,7 +248,7 @@ TEST_F(InstallerTest, ADamagedPackageIsRefusedAndChangesNothing)
        "the manifest does not list Program Files\\FakeApp\\stray.txt"},
       {"a path out of the device",
        PackageWith([](install::Package& p) { p.manifest.files[1].path = "\\Program Files\\..\\..\\FakeApp.exe"; }),
-       "the device refuses the path \\Program Files\\..\\..\\FakeApp.exe"},
+       "path \"\\Program Files\\..\\..\\FakeApp.exe\" has the name \"..\" in it"},
       {"a setup library without hooks", PackageWith([](install::Package& p) {
          size_t setup = IndexOf(p, "FakeSetup.dll"), service = IndexOf(p, "FakeService.dll");
          p.contents[setup] = p.contents[service];

@@ -70,6 +70,33 @@ TEST(PackageManifest, TakesPathsAsLongAsTheDeviceHolds)
   }
 }
 
+TEST(PackageManifest, RefusesPathsTheDeviceReadsOtherwiseNamingWhatIsOdd)
+{
+  // Each place a manifest names, with a name the device passes over or takes for no name.
+  std::string service = "[service]\nkey = Dovrel\nprefix = PAY\n";
+  struct Case {
+    std::string text;
+    const char* problem;
+  } cases[] = {
+      {"[package]\nformat = 1\nname = a\nfolder = \\\\Windows\n",
+       "line 4: folder \"\\\\Windows\" has an empty name in it"},
+      {Package() + File("\\Program Files\\Wallet\\\\Wallet.exe"),
+       "line 6: path \"\\Program Files\\Wallet\\\\Wallet.exe\" has an empty name in it"},
+      {Package() + File("\\Program Files\\Wallet\\Wallet.exe\\"), "has an empty name in it"},
+      {Package("setup = \\Program Files\\Wallet\\.\\Wallet.exe\n") + File(),
+       "line 5: setup \"\\Program Files\\Wallet\\.\\Wallet.exe\" has the name \".\" in it"},
+      {Package() + File() + service + "library = \\Program Files\\\\Wallet\\Wallet.exe\n",
+       "library \"\\Program Files\\\\Wallet\\Wallet.exe\" has an empty name in it"},
+      {Package() + File() + service + "library = \\Program Files\\Wallet\\Wallet.exe\nfolder = \\Program Files\\..\n",
+       "folder \"\\Program Files\\..\" has the name \"..\" in it"},
+  };
+  for (const Case& c : cases) {
+    std::string problem;
+    EXPECT_FALSE(ParseManifest(c.text, ManifestKind::manifest, &problem)) << c.text;
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << c.text << "\n-> " << problem;
+  }
+}
+
 TEST(PackageManifest, RefusesWhatIsNotSound)
 {
   struct Case {

@@ -7,6 +7,7 @@
 
 #include "install_record.h"
 #include "installer.h"
+#include "package/cabinet.h"
 #include "package/package.h"
 #include "services/service_registry.h"
 
@@ -42,6 +43,23 @@ void WritePackage(const std::string& name, const std::function<void(install::Pac
   std::string problem;
   fs::create_directories(Host("Temp"));
   ASSERT_TRUE(install::WritePackage(Host("Temp/" + name + ".CAB").string(), package, &problem)) << problem;
+}
+
+// Writes the package's cabinet at "\Temp\<name>.CAB" as a package made elsewhere may be: its
+// manifest as written, not read back first as the build step reads it.
+void WriteUncheckedPackage(const install::Package& package)
+{
+  install::PackageManifest manifest = package.manifest;
+  std::vector<install::CabinetFile> files;
+  for (size_t i = 0; i < manifest.files.size(); ++i) {
+    manifest.files[i].size = package.contents[i].size();
+    manifest.files[i].sha256 = install::Sha256Hex(package.contents[i]);
+    files.push_back({install::CabinetName(manifest.files[i]), package.contents[i], false});
+  }
+  std::string text = install::WriteManifest(manifest);
+  files.push_back({install::kManifestName, std::vector<uint8_t>(text.begin(), text.end()), false});
+  std::string problem;
+  ASSERT_TRUE(install::WriteCabinet(Host("Temp/" + manifest.name + ".CAB").string(), files, &problem)) << problem;
 }
 
 std::u16string Wide(const std::string& text)
@@ -156,6 +174,26 @@ TEST_F(InstallerTest, APackageThatReachesOutOfItsPlaceIsRefusedAndChangesNothing
   install::Result removed = UninstallPackage(u"FakeApp", nullptr);
   EXPECT_EQ(removed.outcome, Outcome::done) << removed.detail;
   EXPECT_FALSE(fs::exists(Host("Program Files/FakeApp")));
+}
+
+TEST_F(InstallerTest, APathWithAnEmptyNameIsRefusedThoughItReadsAsAnotherPlaceOnlyOnTheDevice)
+{
+  ASSERT_EQ(InstallPackage(u"\\Temp\\FakeApp1.CAB", nullptr).outcome, Outcome::done);
+  // Compared as text, neither folder lies in \Windows or in the installed package's folder.
+  for (const char* folder : {"\\\\Windows\\Evil", "\\Program Files\\\\FakeApp\\Plugins"}) {
+    SCOPED_TRACE(folder);
+    install::Package package;
+    package.manifest.name = "Evil";
+    package.manifest.folder = folder;
+    AddFile(package, std::string(folder) + "\\WidgetRes.dll", "planted");
+    WriteUncheckedPackage(package);
+    std::map<std::string, std::string> before = DeviceState();
+    install::Result result = InstallPackage(u"\\Temp\\Evil.CAB", nullptr);
+    EXPECT_EQ(result.outcome, Outcome::refused);
+    EXPECT_EQ(result.message, u"“Evil.CAB”不是有效的安装包，或已损坏。未作任何更改。");
+    EXPECT_THAT(result.detail, HasSubstr("folder \"" + std::string(folder) + "\" has an empty name in it"));
+    EXPECT_THAT(Differences(DeviceState(), before), testing::IsEmpty());
+  }
 }
 
 TEST(OwnPlace, RemovalTakesOnlyWhatIsThePackagesOwn)
