@@ -35,21 +35,6 @@ bool Exists(const std::u16string& path)
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool IsFolder(const std::u16string& path)
-{
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// The folders above a path, outermost first.
-std::vector<std::u16string> FoldersAbove(std::u16string_view path)
-{
-  std::vector<std::u16string> folders;
-  for (size_t slash = path.find(u'\\', 1); slash != std::u16string_view::npos; slash = path.find(u'\\', slash + 1))
-    folders.emplace_back(path.substr(0, slash));
-  return folders;
-}
-
 // Deletes a folder with everything in it, through the shell's guarded file operation.
 void DeleteTree(const std::u16string& folder)
 {
@@ -155,6 +140,20 @@ void FileChanges::Discard()
 {
   if (!staging_.empty())
     DeleteTree(staging_);
+}
+
+std::vector<std::u16string> FoldersAbove(std::u16string_view path)
+{
+  std::vector<std::u16string> folders;
+  for (size_t slash = path.find(u'\\', 1); slash != std::u16string_view::npos; slash = path.find(u'\\', slash + 1))
+    folders.emplace_back(path.substr(0, slash));
+  return folders;
+}
+
+bool IsFolder(const std::u16string& path)
+{
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::vector<std::u16string> MissingFolders(const std::vector<std::u16string>& files)

@@ -56,6 +56,12 @@ class FileChanges {
   std::u16string staging_;
 };
 
+// The folders above a path, outermost first: "\a" and "\a\b" for "\a\b\c".
+std::vector<std::u16string> FoldersAbove(std::u16string_view path);
+
+// Whether a folder is at the path.
+bool IsFolder(const std::u16string& path);
+
 // The folders above the files that are missing, outermost first: what putting them in place
 // makes.
 std::vector<std::u16string> MissingFolders(const std::vector<std::u16string>& files);

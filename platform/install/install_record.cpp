@@ -11,7 +11,8 @@
 namespace install {
 namespace {
 
-constexpr char16_t kRecords[] = u"Software\\Packages\\";
+// The key of the records, from HKEY_LOCAL_MACHINE.
+constexpr char16_t kRecords[] = u"Software\\Packages";
 
 // The value's data as text (UTF-16 units, terminators included); false when it is missing.
 bool Data(const registry::Key& key, const char16_t* name, DWORD wanted, std::u16string& data, LONG* error)
@@ -79,7 +80,7 @@ LONG WriteList(HKEY key, const char16_t* name, const std::vector<std::u16string>
 
 std::u16string InstallRecordKey(std::u16string_view name)
 {
-  return u"HKEY_LOCAL_MACHINE\\" + (kRecords + std::u16string(name));
+  return std::u16string(kInstallRecordsKey) + u"\\" + std::u16string(name);
 }
 
 std::optional<InstallRecord> FindInstallRecord(const registry::Tree& tree, std::u16string_view name, LONG* error)
@@ -130,7 +131,7 @@ LONG FindInstalledPackages(const registry::Tree& tree, std::u16string_view excep
 
 LONG WriteInstallRecord(std::u16string_view name, const InstallRecord& record)
 {
-  std::u16string path = kRecords + std::u16string(name);
+  std::u16string path = kRecords + (u"\\" + std::u16string(name));
   LONG error = RegDeleteKeyW(HKEY_LOCAL_MACHINE, path.c_str());
   if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND)
     return error;
@@ -151,6 +152,29 @@ LONG WriteInstallRecord(std::u16string_view name, const InstallRecord& record)
     if (result != ERROR_SUCCESS)
       return result;
   return ERROR_SUCCESS;
+}
+
+std::vector<std::u16string> FindLeftFolders(const registry::Tree& tree, std::u16string_view name)
+{
+  std::vector<std::u16string> folders;
+  const registry::Key* records = tree.Find(SplitKey(kInstallRecordsKey));
+  LONG error = ERROR_SUCCESS;
+  if (records)
+    ReadList(*records, std::u16string(name).c_str(), folders, &error);
+  return error == ERROR_SUCCESS ? folders : std::vector<std::u16string>();
+}
+
+LONG WriteLeftFolders(std::u16string_view name, const std::vector<std::u16string>& folders)
+{
+  if (folders.empty())
+    return RemoveFromRegistry({}, {InstallRecordKey(name)});  // the records' key's value of the name
+  HKEY key = nullptr;
+  LONG error = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRecords, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  if (error != ERROR_SUCCESS)
+    return error;
+  error = WriteList(key, std::u16string(name).c_str(), folders);
+  RegCloseKey(key);
+  return error;
 }
 
 }  // namespace install

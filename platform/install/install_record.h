@@ -9,6 +9,11 @@
 //                              ("HKEY_LOCAL_MACHINE\Services\Dovrel")
 //     "Values"   REG_MULTI_SZ  registry values it set, each its key and name joined by a
 //                              backslash ("HKEY_LOCAL_MACHINE\Software\Korvex\Version")
+// and, once a package is removed, what its removal left behind:
+//   HKEY_LOCAL_MACHINE\Software\Packages
+//     "<name>"   REG_MULTI_SZ  the folders it had made in its installation folder that stay, for
+//                              they hold what the package did not install (what its program
+//                              wrote, say): a later installation of the name takes them up again
 #pragma once
 
 #include <optional>
@@ -58,5 +63,13 @@ LONG FindInstalledPackages(const registry::Tree& tree, std::u16string_view excep
 
 // Replaces the package's record. ERROR_SUCCESS or the registry's error.
 LONG WriteInstallRecord(std::u16string_view name, const InstallRecord& record);
+
+// The folders the removal of the package of that name left behind, in the registry tree; none
+// when there are none or they are not recorded as a list.
+std::vector<std::u16string> FindLeftFolders(const registry::Tree& tree, std::u16string_view name);
+
+// Records the folders the removal of the package left behind, replacing those recorded before;
+// with none, forgets them. ERROR_SUCCESS or the registry's error.
+LONG WriteLeftFolders(std::u16string_view name, const std::vector<std::u16string>& folders);
 
 }  // namespace install

@@ -32,6 +32,23 @@ std::vector<std::u16string> Targets(const PackagePlan& plan)
   return targets;
 }
 
+// The record the installation writes.
+InstallRecord NewRecord(const InstallWork& work)
+{
+  return RecordOf(work.plan, work.journal.folders, work.leftFolders, work.before, work.record);
+}
+
+// The package's own folders in its installation folder that are there still once it is removed:
+// they hold what it did not install.
+std::vector<std::u16string> FoldersLeft(const InstallRecord& record)
+{
+  std::vector<std::u16string> left;
+  for (const std::u16string& folder : record.folders)
+    if (IsWithin(folder, record.folder) && IsFolder(folder))
+      left.push_back(folder);
+  return left;
+}
+
 // Loads the setup library from where its file is now, unless it is loaded; a problem is added
 // to *detail and the work goes on without hooks.
 void LoadHooks(InstallWork& work, const std::u16string& setup, std::string* detail)
@@ -98,7 +115,16 @@ std::string ReadInstalled(InstallWork& work)
     return "the record of " + Host(bad) + " cannot be read" + ErrorText(error);
   if (work.record)
     work.record = OwnPart(*work.record, work.others);
+  work.leftFolders = FindLeftFolders(work.before.Tree(), work.journal.name);
   return "";
+}
+
+std::vector<std::u16string> OwnFolders(const InstallWork& work)
+{
+  std::vector<std::u16string> own = work.leftFolders;
+  if (work.record)
+    own.insert(own.end(), work.record->folders.begin(), work.record->folders.end());
+  return own;
 }
 
 Result UndoWork(InstallWork& work, Result result)
@@ -153,8 +179,7 @@ Result ContinueInstall(InstallWork& work, HWND window)
     }
     StopPoint("placed");
     // The record is written last, once every file of the version it names is in place.
-    if (std::string failure = WriteRegistry(plan, RecordOf(plan, journal.folders, work.before, work.record));
-        !failure.empty())
+    if (std::string failure = WriteRegistry(plan, NewRecord(work)); !failure.empty())
       return UndoWork(work, InstallFailed(plan.name, failure));
     journal.step = JournalStep::exit;
     WriteJournal(journal);  // when it cannot be written, an interruption now calls Install_Exit again
@@ -170,7 +195,9 @@ Result ContinueInstall(InstallWork& work, HWND window)
     StopPoint("exited");
   }
   if (work.record)
-    RemoveLeftovers(*work.record, RecordOf(plan, journal.folders, work.before, work.record));
+    RemoveLeftovers(*work.record, NewRecord(work));
+  if (!work.leftFolders.empty())
+    WriteLeftFolders(plan.name, {});  // the record names them now
   return End(work, result);
 }
 
@@ -194,6 +221,8 @@ Result ContinueUninstall(InstallWork& work, HWND window)
     RemoveEmptyFolders(record.folders);
     LoadHooks(work, record.setup, &result.detail);
     work.hooks.UninstallExit(window);
+    if (LONG error = WriteLeftFolders(work.journal.name, FoldersLeft(record)))
+      result.detail += (result.detail.empty() ? "" : "; ") + ("cannot record the folders it left" + ErrorText(error));
     work.journal.step = JournalStep::finish;
     WriteJournal(work.journal);
     StopPoint("uninstall exited");

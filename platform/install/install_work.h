@@ -29,15 +29,20 @@ struct InstallWork {
   std::vector<InstalledPackage> others;  // the other installed packages, before
   // The own part of the package's record before: of the installation replaced, or removed.
   std::optional<InstallRecord> record;
+  // The folders a removal of the package left behind before, which an installation takes up.
+  std::vector<std::u16string> leftFolders;
   SetupHooks hooks;  // once loaded
 };
 
 Result InstallFailed(const std::u16string& name, const std::string& detail);
 Result UninstallFailed(const std::u16string& name, const std::string& detail);
 
-// Reads from work.before the record of the package (nothing when it is not installed) and the
-// others' records; what went wrong, or empty.
+// Reads from work.before the record of the package (nothing when it is not installed), the
+// folders a removal of it left and the others' records; what went wrong, or empty.
 std::string ReadInstalled(InstallWork& work);
+
+// The package's own folders before the work: those of its record and those a removal left.
+std::vector<std::u16string> OwnFolders(const InstallWork& work);
 
 // Keeps in the staging folder what a later run needs to take up the work: the registry before
 // and, installing, the manifest. False when it cannot.

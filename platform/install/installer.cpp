@@ -87,6 +87,8 @@ Result Install(const std::u16string& packagePath, HWND window, InstallWork& work
   std::optional<Trespass> trespass = FindTrespass(planned, work.others);
   if (!trespass)
     trespass = FindReplaced(planned, work.record, work.before.Tree());
+  if (!trespass)
+    trespass = FindForeignFolder(planned, OwnFolders(work));
   if (trespass)
     return Trespassing(packagePath, *trespass);
 

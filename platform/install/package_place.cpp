@@ -1,7 +1,9 @@
 #include "package_place.h"
 
 #include <algorithm>
+#include <set>
 
+#include "file_changes.h"
 #include "kernel/device_root.h"
 #include "kernel/file_system.h"
 #include "registry_changes.h"
@@ -159,6 +161,16 @@ std::optional<Trespass> FindReplaced(const PackagePlan& plan, const std::optiona
   for (const PlannedValue& value : plan.values)
     if (std::u16string path = value.key + u"\\" + value.name; HasValue(registry, value) && !OwnValue(own, path))
       return Trespass{path, kNotOwn};
+  return std::nullopt;
+}
+
+std::optional<Trespass> FindForeignFolder(const PackagePlan& plan, const std::vector<std::u16string>& own)
+{
+  std::set<std::u16string> seen;
+  for (const PlannedFile& file : plan.files)
+    for (const std::u16string& folder : FoldersAbove(file.path))
+      if (IsWithin(folder, plan.folder) && seen.insert(folder).second && !Names(own, folder) && IsFolder(folder))
+        return Trespass{folder, std::string(kNotOwn) + " folder"};
   return std::nullopt;
 }
 

@@ -3,9 +3,10 @@
 // package's; registry values out of the installer's records and out of every key or value another
 // installed package's record holds, and services that no other installed package owns. A package
 // replacing an installed one of its name is its own. Nor does a package replace a file, service
-// or value that is there already unless its installed version put it there. The setup library's
-// hooks are native code that the installer calls: these rules bound what the manifest declares,
-// not what hooks do.
+// or value that is there already unless its installed version put it there, or add files to a
+// folder that is there already unless its installed version made it or its removal left it. The
+// setup library's hooks are native code that the installer calls: these rules bound what the
+// manifest declares, not what hooks do.
 #pragma once
 
 #include <optional>
@@ -37,6 +38,12 @@ std::optional<Trespass> FindTrespass(const PackagePlan& plan, const std::vector<
 // replaces what its installed version put in place, and nothing else.
 std::optional<Trespass> FindReplaced(const PackagePlan& plan, const std::optional<InstallRecord>& own,
                                      const registry::Tree& registry);
+
+// The first folder the plan's files go into, its folder or one below it, that is there already
+// and is not among own, the package's own folders: those its installed version's record names
+// (made by it or an earlier version) and those the removal of a version left behind. Nothing when
+// each is missing, for the installation to make, or its own.
+std::optional<Trespass> FindForeignFolder(const PackagePlan& plan, const std::vector<std::u16string>& own);
 
 // The part of a package's record that is its own by the same rules, all that its removal or
 // replacement may take: a record written before these rules held may name more.

@@ -52,7 +52,8 @@ LONG WriteValue(const PlannedValue& value)
 }  // namespace
 
 InstallRecord RecordOf(const PackagePlan& plan, const std::vector<std::u16string>& madeFolders,
-                       const RegistrySnapshot& before, const std::optional<InstallRecord>& previous)
+                       const std::vector<std::u16string>& takenFolders, const RegistrySnapshot& before,
+                       const std::optional<InstallRecord>& previous)
 {
   InstallRecord record;
   record.folder = plan.folder;
@@ -60,6 +61,8 @@ InstallRecord RecordOf(const PackagePlan& plan, const std::vector<std::u16string
   for (const PlannedFile& file : plan.files)
     record.files.push_back(file.path);
   record.folders = madeFolders;
+  for (const std::u16string& folder : takenFolders)
+    AddOnce(record.folders, folder);
   for (const services::ServiceEntry& service : plan.services)
     AddOnce(record.keys, ServiceKey(service));
   for (const PlannedValue& value : plan.values) {

@@ -13,11 +13,13 @@
 
 namespace install {
 
-// The record of the installation: what the package installs now, the folders it made and the
+// The record of the installation: what the package installs now, the folders it made, those it
+// takes up (left by a removal of the package) and those of the installation it replaces, and the
 // keys it made or owns (now, or for the installation it replaces where the new one still uses
 // them). A key made on the way to a value is never one that holds the installer's records.
 InstallRecord RecordOf(const PackagePlan& plan, const std::vector<std::u16string>& madeFolders,
-                       const RegistrySnapshot& before, const std::optional<InstallRecord>& previous);
+                       const std::vector<std::u16string>& takenFolders, const RegistrySnapshot& before,
+                       const std::optional<InstallRecord>& previous);
 
 // The keys an installation of the plan changes, its record's among them.
 std::vector<std::u16string> KeysChanged(const PackagePlan& plan, const RegistrySnapshot& before);

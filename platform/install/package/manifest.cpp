@@ -309,6 +309,12 @@ std::optional<PackageManifest> ParseManifest(std::string_view text, ManifestKind
     *problem = "the setup library " + manifest.setup + " is not one of the package's files";
     return std::nullopt;
   }
+  for (const PackageService& service : manifest.services)
+    if (!paths.contains(Folded(service.library))) {
+      *problem = "the library " + service.library + " of the service " + service.key +
+                 " is not one of the package's files";
+      return std::nullopt;
+    }
   return manifest;
 }
 

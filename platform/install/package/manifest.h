@@ -21,7 +21,7 @@
 //
 //   [service]                                  a service's registry entry (services/services.h)
 //   key = Dovrel                               its key under HKEY_LOCAL_MACHINE\Services
-//   library = \Program Files\FakeApp\Svc.dll   "Dll"
+//   library = \Program Files\FakeApp\Svc.dll   "Dll": one of its files
 //   prefix = PAY                               "Prefix"
 //   index = 0                                  "Index"   (optional, 0)
 //   context = 0                                "Context" (optional, 0)
@@ -36,10 +36,11 @@
 //
 // What a manifest declares keeps to the package's own place, or the installer refuses the
 // package (platform/install/package_place.h): its files lie below its folder, a folder that is
-// not \Windows nor another installed package's; no value lies in
-// HKEY_LOCAL_MACHINE\Software\Packages (the installer's records), and no service, key or value
-// is one that another installed package's record holds. These rules bound what the manifest
-// declares, not what the setup library's hooks do: they are native code the installer calls.
+// not \Windows nor another installed package's, and go only into folders of its own; no value
+// lies in HKEY_LOCAL_MACHINE\Software\Packages (the installer's records), and no service, key
+// or value is one that another installed package's record holds. These rules bound what the
+// manifest declares, not what the setup library's hooks do: they are native code the installer
+// calls.
 #pragma once
 
 #include <cstdint>
@@ -104,8 +105,8 @@ enum class ManifestKind {
 // otherwise than its text or refuses (an empty one, from a doubled or trailing backslash, "."
 // or "..") or is too long for the device (longer than kMaxPathCharacters, or a name in it
 // longer than kMaxPathNameBytes), a name with a backslash, two files of one path (case
-// ignored), a setup library that is not one of the files. Every path it answers names its
-// place in one way only, up to case.
+// ignored), a setup library or a service's library that is not one of the files. Every path it
+// answers names its place in one way only, up to case.
 std::optional<PackageManifest> ParseManifest(std::string_view text, ManifestKind kind, std::string* problem);
 
 // The manifest's text (files with their sizes and digests), which ParseManifest reads back.

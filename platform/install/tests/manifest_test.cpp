@@ -33,7 +33,7 @@ TEST(PackageManifest, WhatIsWrittenReadsBackTheSame)
 {
   std::string text = Package("setup = \\Program Files\\Wallet\\Setup.dll\n") + "\n" + File() + "\n" +
                      File("\\Program Files\\Wallet\\Setup.dll") +
-                     "\n[service]\nkey = Dovrel\nlibrary = \\Program Files\\Wallet\\Dovrel.dll\nprefix = PAY\n"
+                     "\n[service]\nkey = Dovrel\nlibrary = \\Program Files\\Wallet\\Wallet.exe\nprefix = PAY\n"
                      "index = 0\ncontext = 0\nkeep = 1\nfolder = \\Program Files\\Wallet\nport = 8090\n"
                      "\n[value]\nkey = HKEY_CURRENT_USER\\Software\\Wallet\nname = Greeting\nsz = 你好 world\n"
                      "\n[value]\nkey = HKEY_LOCAL_MACHINE\\Software\\Wallet\nname = Runs\ndword = 4294967295\n";
@@ -121,6 +121,8 @@ TEST(PackageManifest, RefusesWhatIsNotSound)
       {Package() + "[file]\npath = \\a\nsize = 1\nsha256 = ABC\nprogram = no\n", "sha256 is not 64"},
       {Package() + "[file]\npath = \\a\nsize = 1\nsha256 = " + kDigest + "\nprogram = maybe\n", "neither yes nor no"},
       {Package("setup = \\Program Files\\Wallet\\Setup.dll\n") + File(), "is not one of the package's files"},
+      {Package() + File() + "[service]\nkey = S\nlibrary = \\Windows\\HandMade.dll\nprefix = PAY\n",
+       "the library \\Windows\\HandMade.dll of the service S is not one of the package's files"},
       {Package() + "[service]\nkey = S\nlibrary = \\s.dll\nprefix = PA\n", "prefix \"PA\" is not three"},
       {Package() + "[service]\nkey = S\nlibrary = \\s.dll\nprefix = PAY\nport = 65536\n", "port \"65536\""},
       {Package() + "[value]\nkey = HKEY_CLASSES_ROOT\\x\nname = n\nsz = v\n", "is not below HKEY_LOCAL_MACHINE"},

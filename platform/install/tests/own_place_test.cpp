@@ -146,6 +146,25 @@ TEST_F(InstallerTest, APackageThatReachesOutOfItsPlaceIsRefusedAndChangesNothing
          p.manifest.files[0].path = "\\Temp\\KorvexPortal";
        },
        "\\Temp\\KorvexPortal", "is there already"},
+      {"adds a contact and a message to a user's folder",
+       [](install::Package& p) {
+         p.manifest.folder = "\\Temp\\KorvexPortal\\demo@korvex.cn";
+         p.manifest.files[0].path = "\\Temp\\KorvexPortal\\demo@korvex.cn\\ContactList";
+         AddFile(p, "\\Temp\\KorvexPortal\\demo@korvex.cn\\MsgList\\Readed\\1003", "{\"msgId\":\"1003\"}");
+       },
+       "\\Temp\\KorvexPortal\\demo@korvex.cn", "is there already and is not the package's own folder"},
+      {"adds a file to \\Temp",
+       [](install::Package& p) {
+         p.manifest.folder = "\\Temp";
+         p.manifest.files[0].path = "\\Temp\\ContactList";
+       },
+       "\\Temp", "is there already and is not the package's own folder"},
+      {"adds a user's folder to the users' folder",
+       [](install::Package& p) {
+         p.manifest.folder = "\\Temp\\KorvexPortal";
+         p.manifest.files[0].path = "\\Temp\\KorvexPortal\\new@korvex.cn\\ContactList";
+       },
+       "\\Temp\\KorvexPortal", "is there already and is not the package's own folder"},
       {"takes over a service no package declared",
        [](install::Package& p) {
          p.manifest.services.push_back({"HandMade", "\\Program Files\\Evil\\Evil.txt", "EVL", 0, 0, 1, "", 0});
@@ -194,6 +213,34 @@ TEST_F(InstallerTest, APathWithAnEmptyNameIsRefusedThoughItReadsAsAnotherPlaceOn
     EXPECT_THAT(result.detail, HasSubstr("folder \"" + std::string(folder) + "\" has an empty name in it"));
     EXPECT_THAT(Differences(DeviceState(), before), testing::IsEmpty());
   }
+}
+
+TEST_F(InstallerTest, AFolderARemovalLeftIsTakenUpAgainOnlyByThatPackage)
+{
+  WritePackage("Keeper");
+  ASSERT_EQ(InstallPackage(u"\\Temp\\Keeper.CAB", nullptr).outcome, Outcome::done);
+  Write("Program Files/Keeper/settings.dat", "what its program wrote");
+  install::Result result = UninstallPackage(u"Keeper", nullptr);
+  ASSERT_EQ(result.outcome, Outcome::done) << result.detail;
+  ASSERT_TRUE(fs::exists(Host("Program Files/Keeper/settings.dat")));
+
+  WritePackage("Other", [](install::Package& p) {
+    p.manifest.folder = "\\Program Files\\Keeper";
+    p.manifest.files[0].path = "\\Program Files\\Keeper\\Other.txt";
+  });
+  std::map<std::string, std::string> before = DeviceState();
+  result = InstallPackage(u"\\Temp\\Other.CAB", nullptr);
+  EXPECT_EQ(result.outcome, Outcome::refused);
+  EXPECT_THAT(result.detail, HasSubstr("\\Program Files\\Keeper is there already and is not the package's own folder"));
+  EXPECT_THAT(Differences(DeviceState(), before), testing::IsEmpty());
+
+  // Installed again, and updated: the folder is its own again, what it held stays.
+  for (const char* run : {"installed again", "updated"}) {
+    result = InstallPackage(u"\\Temp\\Keeper.CAB", nullptr);
+    EXPECT_EQ(result.outcome, Outcome::done) << run << ": " << result.detail;
+  }
+  EXPECT_EQ(Read("Program Files/Keeper/settings.dat"), "what its program wrote");
+  EXPECT_EQ(Read("Program Files/Keeper/Keeper.txt"), "Keeper");
 }
 
 TEST(OwnPlace, RemovalTakesOnlyWhatIsThePackagesOwn)
