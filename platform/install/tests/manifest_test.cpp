@@ -61,10 +61,12 @@ TEST(PackageManifest, ADescriptionNamesSourcesInPlaceOfDigests)
 
 TEST(PackageManifest, TakesPathsAsLongAsTheDeviceHolds)
 {
-  // 259 characters, counted as the device counts them, and names of up to 255 bytes.
+  // 259 characters, counted as the device counts them (one beyond the 16-bit plane as two), and
+  // names of up to 255 bytes.
   std::string longest = "\\Program Files\\Wallet\\" + std::string(237, 'a');
+  std::string emoji = "\\Program Files\\Wallet\\" + std::string(235, 'a') + "😀";
   std::string wide = "\\Program Files\\Wallet\\" + Repeated("钱", 85) + "\\" + Repeated("包", 85);
-  for (const std::string& path : {longest, wide}) {
+  for (const std::string& path : {longest, emoji, wide}) {
     std::string problem;
     EXPECT_TRUE(ParseManifest(Package() + File(path), ManifestKind::manifest, &problem)) << problem;
   }
@@ -99,9 +101,13 @@ TEST(PackageManifest, RefusesPathsTheDeviceReadsOtherwiseNamingWhatIsOdd)
 
 TEST(PackageManifest, RefusesWhatIsNotSound)
 {
+  // Setup libraries one past a limit each: 260 characters in names of 255 bytes at most, and a
+  // name of 256 bytes in a path short enough.
+  std::string longSetup = "\\" + std::string(200, 's') + "\\" + std::string(58, 's');
+  std::string longNameSetup = "\\" + std::string(256, 's');
   struct Case {
     std::string text;
-    const char* problem;
+    std::string problem;
   } cases[] = {
       {File() + Package(), "the first section is not [package]"},
       {Package() + Package(), "line 5: [package] is given twice"},
@@ -112,9 +118,13 @@ TEST(PackageManifest, RefusesWhatIsNotSound)
       {Package("colour = blue\n"), "line 5: [package] has no key \"colour\""},
       {Package("just words\n"), "line 5: neither a section nor"},
       {Package() + File("Program Files\\Wallet.exe"), "is not a device path"},
-      {Package() + File("\\Program Files\\Wallet\\" + std::string(240, 'a')), "a device path holds at most 259"},
-      {Package() + File("\\" + Repeated("钱", 86)), "a name in a device path holds at most 255 bytes"},
-      {Package("setup = \\" + std::string(259, 's') + "\n"), "setup \"\\sss"},
+      {Package() + File("\\Program Files\\Wallet\\" + std::string(238, 'a')), "a device path holds at most 259"},
+      {Package() + File("\\Program Files\\Wallet\\" + std::string(236, 'a') + "😀"), "a device path holds at most 259"},
+      {Package() + File("\\" + Repeated("钱", 85) + "a"), "a name in a device path holds at most 255 bytes"},
+      {Package("setup = " + longSetup + "\n"),
+       "line 5: setup \"" + longSetup + "\" is too long: a device path holds at most 259 characters"},
+      {Package("setup = " + longNameSetup + "\n"),
+       "line 5: setup \"" + longNameSetup + "\" is too long: a name in a device path holds at most 255 bytes"},
       {Package() + File() + File("\\PROGRAM FILES\\wallet\\WALLET.EXE"), "is installed twice"},
       {Package() + File("\\_manifest.ini"), "the manifest's own name"},
       {Package() + "[file]\npath = \\a\nsize = -1\nsha256 = " + kDigest + "\nprogram = no\n", "size \"-1\" is not"},

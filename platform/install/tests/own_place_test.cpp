@@ -215,6 +215,19 @@ TEST_F(InstallerTest, APathWithAnEmptyNameIsRefusedThoughItReadsAsAnotherPlaceOn
   }
 }
 
+TEST_F(InstallerTest, AnUpdateReplacesNoFileItsInstalledVersionDidNotPutInPlace)
+{
+  WritePackage("Keeper");
+  ASSERT_EQ(InstallPackage(u"\\Temp\\Keeper.CAB", nullptr).outcome, Outcome::done);
+  Write("Program Files/Keeper/settings.dat", "what its program wrote");
+  WritePackage("Keeper", [](install::Package& p) { AddFile(p, "\\Program Files\\Keeper\\settings.dat", "defaults"); });
+  std::map<std::string, std::string> before = DeviceState();
+  install::Result result = InstallPackage(u"\\Temp\\Keeper.CAB", nullptr);
+  EXPECT_EQ(result.outcome, Outcome::refused);
+  EXPECT_THAT(result.detail, HasSubstr("\\Program Files\\Keeper\\settings.dat is there already and is not the package's own"));
+  EXPECT_THAT(Differences(DeviceState(), before), testing::IsEmpty());
+}
+
 TEST_F(InstallerTest, AFolderARemovalLeftIsTakenUpAgainOnlyByThatPackage)
 {
   WritePackage("Keeper");
