@@ -1,6 +1,7 @@
 // A package keeps to its own place: a manifest that declares another's file, folder, service,
-// key or value, the device's own files or the installer's records is refused, naming what it
-// reached for, and changes nothing; removing a package takes only what is its own.
+// key or value, the device's own files or the installer's records, or adds files to a folder
+// that is there and not its own, is refused, naming what it reached for, and changes nothing;
+// removing a package takes only what is its own.
 #include "install_test_support.h"
 
 #include <functional>
@@ -195,7 +196,7 @@ TEST_F(InstallerTest, APackageThatReachesOutOfItsPlaceIsRefusedAndChangesNothing
   EXPECT_FALSE(fs::exists(Host("Program Files/FakeApp")));
 }
 
-TEST_F(InstallerTest, APathWithAnEmptyNameIsRefusedThoughItReadsAsAnotherPlaceOnlyOnTheDevice)
+TEST_F(InstallerTest, AFolderWithAnEmptyNameIsRefusedBeforeItReachesWindowsOrAnotherPackage)
 {
   ASSERT_EQ(InstallPackage(u"\\Temp\\FakeApp1.CAB", nullptr).outcome, Outcome::done);
   // Compared as text, neither folder lies in \Windows or in the installed package's folder.
