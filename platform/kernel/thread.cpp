@@ -39,10 +39,13 @@ void Thread::Started(DWORD id, WakeWord* wakeWord)
   id_.notify_all();
 }
 
-void Thread::Leaving()
+void Thread::Leaving(std::optional<DWORD> code)
 {
   std::lock_guard<std::mutex> held(wakeLock_);
   leaving_ = true;
+  if (code && !terminating_.load()) {
+    SetExitCode(*code);
+  }
 }
 
 bool Thread::RequestTermination(DWORD code)
@@ -186,10 +189,7 @@ void* RunThread(void* argument)
   Thread& thread = *endOnExit.thread;
   currentThread = &thread;
   thread.Started(GetCurrentThreadId(), &ThreadWakeWord());
-  DWORD code = start->routine(start->parameter);
-  if (!thread.TerminationRequested()) {
-    thread.SetExitCode(code);
-  }
+  thread.Leaving(start->routine(start->parameter));
   return nullptr;
 }
 
@@ -238,7 +238,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE lpStar
 void ExitThread(DWORD dwExitCode)
 {
   if (kernel::currentThread) {
-    kernel::currentThread->SetExitCode(dwExitCode);
+    kernel::currentThread->Leaving(dwExitCode);
   }
   pthread_exit(nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 namespace kernel {
 
@@ -22,9 +23,10 @@ class Thread : public LocalWaitable {
   // Called by the thread itself; wakeWord is the word it sleeps on in its waits.
   void Started(DWORD id, WakeWord* wakeWord = nullptr);
   void SetExitCode(DWORD code) { exitCode_.store(code); }
-  // Called by the thread when its routine returned or it unwinds to leave: its word is not
+  // Called by the thread when its routine returned or it unwinds to leave, with the code it
+  // leaves with when it has one (a termination asked before keeps its own): its word is not
   // woken any more (it goes with the thread) and a termination asked from now changes nothing.
-  void Leaving();
+  void Leaving(std::optional<DWORD> code = std::nullopt);
   void Ended();
 
   // Asks the thread to end with the given code at its next wait; false for a thread that does

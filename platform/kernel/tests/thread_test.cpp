@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 TEST(Threads, HandleSignalsOnEndWithTheExitCode)
 {
   HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -97,6 +99,49 @@ TEST(Threads, TheHandleSignalsOnceTheThreadsExitHandlersHaveRun)
   EXPECT_TRUE(shared.handled);
   shared.looked = true;
   shared.changed.notify_all();
+  CloseHandle(thread);
+}
+
+TEST(Threads, ATerminationAskedAfterExitThreadKeepsTheCodeItLeftWith)
+{
+  // A destructor of the thread's stack, run as ExitThread unwinds it, holds the thread until the
+  // termination has been asked.
+  struct Shared {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool unwinding = false;
+    bool asked = false;
+  };
+  static Shared shared;
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](LPVOID) -> DWORD {
+        struct HeldOnItsWayOut {
+          ~HeldOnItsWayOut()
+          {
+            std::unique_lock<std::mutex> held(shared.lock);
+            shared.unwinding = true;
+            shared.changed.notify_all();
+            shared.changed.wait_for(held, 30s, [] { return shared.asked; });
+          }
+        } heldOnItsWayOut;
+        ExitThread(7);
+      },
+      nullptr, 0, nullptr);
+  {
+    std::unique_lock<std::mutex> held(shared.lock);
+    ASSERT_TRUE(shared.changed.wait_for(held, 30s, [] { return shared.unwinding; }));
+  }
+  EXPECT_TRUE(TerminateThread(thread, 99));
+  {
+    std::lock_guard<std::mutex> held(shared.lock);
+    shared.asked = true;
+    shared.changed.notify_all();
+  }
+  ASSERT_EQ(WaitForSingleObject(thread, 30000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 7u);
   CloseHandle(thread);
 }
 
