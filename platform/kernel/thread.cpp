@@ -19,7 +19,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 namespace kernel {
@@ -107,68 +106,116 @@ struct StartInfo {
   LPVOID parameter;
 };
 
-// Threads whose routine has ended are joined here, one after another in the order they ended,
-// and their objects signalled once they have gone: after their thread-exit handlers, which free
-// the per-thread state of the libraries they used. A waiter that goes on when a thread's handle
-// is signalled (and the process that then ends) finds nothing of the thread still running.
+// Threads whose routine has ended are joined here and their objects signalled once they have
+// gone: after their thread-exit handlers, which free the per-thread state of the libraries they
+// used. A waiter that goes on when a thread's handle is signalled (and the process that then
+// ends) finds nothing of the thread still running.
+//
+// Each ended thread has a joiner to itself: an idle joiner takes it, or one more joiner starts
+// when all are joining. A thread whose exit handlers wait for another thread's handle (a
+// per-thread object that stops its worker) so holds back no handle but its own. A joiner idle
+// for a while ends while another is idle; one stays.
 class Reaper {
  public:
   static Reaper& Instance()
   {
-    static auto* reaper = new Reaper;  // lives through exit, for the exit handler
+    static auto* reaper = [] {
+      std::atexit([] { Instance().WaitUntilJoined(); });
+      return new Reaper;  // lives through exit, for the exit handler
+    }();
     return *reaper;
   }
 
-  // Starts the joining thread once, with the exit handler that waits for it.
-  void Start()
-  {
-    std::call_once(started_, [this] {
-      std::thread(&Reaper::Run, this).detach();
-      std::atexit([] { Instance().WaitUntilJoined(); });
-    });
-  }
+  // Makes sure a joiner runs; false when none can start.
+  bool Start();
 
-  void Add(pthread_t id, std::shared_ptr<Thread> thread)
-  {
-    std::lock_guard<std::mutex> held(lock_);
-    ended_.emplace_back(id, std::move(thread));
-    changed_.notify_all();
-  }
+  // Called by a thread as it leaves: it is joined once its exit handlers have run.
+  void Add(pthread_t id, std::shared_ptr<Thread> thread);
 
  private:
   // How long the exit handler waits in all for ended threads to be gone.
   static constexpr auto kExitBound = std::chrono::seconds(5);
+  // How long a joiner waits idle before it ends, another joiner being idle too.
+  static constexpr auto kIdleLife = std::chrono::seconds(10);
 
-  void Run()
-  {
-    std::unique_lock<std::mutex> held(lock_);
-    for (;;) {
-      changed_.wait(held, [this] { return !ended_.empty(); });
-      auto [id, thread] = std::move(ended_.front());
-      ended_.pop_front();
-      joining_ = true;
-      held.unlock();
-      pthread_join(id, nullptr);
-      thread->Ended();
-      thread.reset();
-      held.lock();
-      joining_ = false;
-      changed_.notify_all();
+  bool StartJoiner();
+  void Join();
+  void WaitUntilJoined();
+
+  std::mutex lock_;
+  std::condition_variable added_;  // a thread was added to be joined
+  std::condition_variable joined_;  // every thread added is joined
+  std::deque<std::pair<pthread_t, std::shared_ptr<Thread>>> ended_;
+  size_t joiners_ = 0;
+  size_t idle_ = 0;  // joiners not joining a thread
+};
+
+bool Reaper::Start()
+{
+  std::lock_guard<std::mutex> held(lock_);
+  return joiners_ > 0 || StartJoiner();
+}
+
+void Reaper::Add(pthread_t id, std::shared_ptr<Thread> thread)
+{
+  std::lock_guard<std::mutex> held(lock_);
+  ended_.emplace_back(id, std::move(thread));
+  if (ended_.size() > idle_) {
+    StartJoiner();  // when none starts, the thread waits for a joiner to be done with another
+  }
+  added_.notify_one();
+}
+
+// Starts one more joiner, counted idle until it takes a thread; false when it cannot start.
+// Called with lock_ held.
+bool Reaper::StartJoiner()
+{
+  auto join = [](void* reaper) -> void* {
+    static_cast<Reaper*>(reaper)->Join();
+    return nullptr;
+  };
+  pthread_t id;
+  if (pthread_create(&id, nullptr, join, this) != 0) {
+    return false;
+  }
+  pthread_detach(id);
+  ++joiners_;
+  ++idle_;
+  return true;
+}
+
+void Reaper::Join()
+{
+  std::unique_lock<std::mutex> held(lock_);
+  for (;;) {
+    if (!added_.wait_for(held, kIdleLife, [this] { return !ended_.empty(); })) {
+      if (idle_ > 1) {
+        --idle_;
+        --joiners_;
+        return;
+      }
+      continue;
+    }
+    auto [id, thread] = std::move(ended_.front());
+    ended_.pop_front();
+    --idle_;
+    held.unlock();
+    pthread_join(id, nullptr);
+    thread->Ended();
+    thread.reset();
+    held.lock();
+    ++idle_;
+    if (ended_.empty() && idle_ == joiners_) {
+      joined_.notify_all();
     }
   }
+}
 
-  void WaitUntilJoined()
-  {
-    std::unique_lock<std::mutex> held(lock_);
-    changed_.wait_for(held, kExitBound, [this] { return ended_.empty() && !joining_; });
-  }
-
-  std::once_flag started_;
-  std::mutex lock_;
-  std::condition_variable changed_;
-  std::deque<std::pair<pthread_t, std::shared_ptr<Thread>>> ended_;
-  bool joining_ = false;
-};
+void Reaper::WaitUntilJoined()
+{
+  std::unique_lock<std::mutex> held(lock_);
+  joined_.wait_for(held, kExitBound, [this] { return ended_.empty() && idle_ == joiners_; });
+}
 
 // Hands the thread to the reaper when its routine returns and when ExitThread unwinds its
 // stack. What runs after (its thread-exit handlers) runs as a thread of no object.
@@ -213,7 +260,10 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE lpStar
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  kernel::Reaper::Instance().Start();
+  if (!kernel::Reaper::Instance().Start()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   auto thread = std::make_shared<kernel::Thread>();
   HANDLE handle = kernel::InsertHandle(thread);
   if (!handle) {

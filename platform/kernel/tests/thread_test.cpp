@@ -102,6 +102,51 @@ TEST(Threads, TheHandleSignalsOnceTheThreadsExitHandlersHaveRun)
   CloseHandle(thread);
 }
 
+TEST(Threads, AnExitHandlerMayWaitForAThreadThatEndsAfterIt)
+{
+  // The owner's thread-exit handler (a per-thread object that stops its worker) lets the worker
+  // end and waits for the worker's handle: the worker ends after the owner has, and its handle
+  // is signalled while the owner's handler still waits.
+  static HANDLE stop;
+  static HANDLE worker;
+  static std::atomic<DWORD> seen;
+  stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  seen = WAIT_FAILED;
+  worker = CreateThread(
+      nullptr, 0,
+      [](LPVOID) -> DWORD {
+        WaitForSingleObject(stop, INFINITE);
+        return 2;
+      },
+      nullptr, 0, nullptr);
+  HANDLE owner = CreateThread(
+      nullptr, 0,
+      [](LPVOID) -> DWORD {
+        struct StopsTheWorker {
+          ~StopsTheWorker()
+          {
+            SetEvent(stop);
+            seen = WaitForSingleObject(worker, 30000);
+          }
+        };
+        thread_local StopsTheWorker stops;
+        (void)stops;
+        return 1;
+      },
+      nullptr, 0, nullptr);
+  HANDLE both[] = {owner, worker};
+  ASSERT_EQ(WaitForMultipleObjects(2, both, TRUE, 60000), WAIT_OBJECT_0);
+  EXPECT_EQ(seen, WAIT_OBJECT_0);
+  DWORD codes[2] = {};
+  GetExitCodeThread(owner, &codes[0]);
+  GetExitCodeThread(worker, &codes[1]);
+  EXPECT_EQ(codes[0], 1u);
+  EXPECT_EQ(codes[1], 2u);
+  CloseHandle(owner);
+  CloseHandle(worker);
+  CloseHandle(stop);
+}
+
 TEST(Threads, ATerminationAskedAfterExitThreadKeepsTheCodeItLeftWith)
 {
   // A destructor of the thread's stack, run as ExitThread unwinds it, holds the thread until the
