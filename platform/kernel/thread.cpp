@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -115,16 +116,13 @@ struct StartInfo {
 // when all are joining. A thread whose exit handlers wait for another thread's handle (a
 // per-thread object that stops its worker) so holds back no handle but its own. A joiner idle
 // for a while ends while another is idle; one stays.
+//
+// A child made by fork has none of the joiners: it forgets its parent's reaper and makes its
+// own on its first CreateThread.
 class Reaper {
  public:
-  static Reaper& Instance()
-  {
-    static auto* reaper = [] {
-      std::atexit([] { Instance().WaitUntilJoined(); });
-      return new Reaper;  // lives through exit, for the exit handler
-    }();
-    return *reaper;
-  }
+  // The reaper of this process, made on first use.
+  static Reaper& Instance();
 
   // Makes sure a joiner runs; false when none can start.
   bool Start();
@@ -138,6 +136,9 @@ class Reaper {
   // How long a joiner waits idle before it ends, another joiner being idle too.
   static constexpr auto kIdleLife = std::chrono::seconds(10);
 
+  static void WaitAtExit();
+  static void ForgetInChild();
+
   bool StartJoiner();
   void Join();
   void WaitUntilJoined();
@@ -148,7 +149,50 @@ class Reaper {
   std::deque<std::pair<pthread_t, std::shared_ptr<Thread>>> ended_;
   size_t joiners_ = 0;
   size_t idle_ = 0;  // joiners not joining a thread
+  Reaper* before_ = nullptr;  // the one forgotten before this one, in a child made by fork
 };
+
+// The reaper of this process, and those a child made by fork forgot, kept for the leak check.
+std::atomic<Reaper*> g_reaper{nullptr};
+Reaper* g_forgotten = nullptr;
+
+Reaper& Reaper::Instance()
+{
+  if (Reaper* reaper = g_reaper.load()) {
+    return *reaper;
+  }
+  // Once per program: a child made by fork keeps its parent's exit and fork handlers.
+  static const bool registered = [] {
+    std::atexit(WaitAtExit);
+    pthread_atfork(nullptr, nullptr, ForgetInChild);
+    return true;
+  }();
+  (void)registered;
+  auto* made = new Reaper;  // lives through exit, for the exit handler
+  Reaper* found = nullptr;
+  if (g_reaper.compare_exchange_strong(found, made)) {
+    return *made;
+  }
+  delete made;
+  return *found;
+}
+
+void Reaper::WaitAtExit()
+{
+  if (Reaper* reaper = g_reaper.load()) {
+    reaper->WaitUntilJoined();
+  }
+}
+
+// In the child after fork, which may go on to exec: nothing but stores, safe there. The parent's
+// reaper may be locked by a thread the child does not have, and lists threads it cannot join.
+void Reaper::ForgetInChild()
+{
+  if (Reaper* parents = g_reaper.exchange(nullptr)) {
+    parents->before_ = g_forgotten;
+    g_forgotten = parents;
+  }
+}
 
 bool Reaper::Start()
 {

@@ -5,15 +5,55 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 #include <set>
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// Runs a child's check; an exception aborts the child rather than unwind into the test runner
+// it was forked from.
+int CheckInChild(int (*check)()) noexcept
+{
+  return check();
+}
+
+// Runs check in a child made by fork, which exits with what it answers; the child's wait status,
+// or -1 when it did not end within a minute (it is killed).
+int InForkedChild(int (*check)())
+{
+  pid_t child = fork();
+  if (child == 0) {
+    _exit(CheckInChild(check));
+  }
+  if (child < 0) {
+    return -1;
+  }
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+  pollfd ended{pidfd, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&ended, 1, 60000);
+  } while (ready < 0 && errno == EINTR);
+  if (ready != 1) {
+    kill(child, SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(pidfd);
+  return ready == 1 ? status : -1;
+}
 
 TEST(Threads, HandleSignalsOnEndWithTheExitCode)
 {
@@ -188,6 +228,25 @@ TEST(Threads, ATerminationAskedAfterExitThreadKeepsTheCodeItLeftWith)
   ASSERT_TRUE(GetExitCodeThread(thread, &code));
   EXPECT_EQ(code, 7u);
   CloseHandle(thread);
+}
+
+TEST(Threads, AChildMadeByForkSeesItsThreadsHandlesSignalled)
+{
+  // The parent forks with its threads joined by a joiner. Its thread's handle stays open past
+  // the fork, so that the joiner frees nothing while the process is copied (the sanitizers' heap
+  // keeps a lock held then held in the child).
+  HANDLE parents = CreateThread(
+      nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr);
+  ASSERT_EQ(WaitForSingleObject(parents, 30000), WAIT_OBJECT_0);
+  int status = InForkedChild([] {
+    HANDLE thread = CreateThread(
+        nullptr, 0, [](LPVOID) -> DWORD { return 5; }, nullptr, 0, nullptr);
+    DWORD code = 0;
+    bool signalled = thread && WaitForSingleObject(thread, 30000) == WAIT_OBJECT_0;
+    return signalled && GetExitCodeThread(thread, &code) && code == 5 ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  CloseHandle(parents);
 }
 
 TEST(Threads, TerminateEndsWaitingThreadsWithTheirCode)
