@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +18,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstddef>
+#include <iterator>
 #include <mutex>
 #include <set>
 
@@ -247,6 +252,39 @@ TEST(Threads, AChildMadeByForkSeesItsThreadsHandlesSignalled)
   });
   EXPECT_EQ(status, 0);
   CloseHandle(parents);
+}
+
+// Makes every clone of the calling process fail with EAGAIN, as when the system has no room
+// for another thread; false when the system filters no calls.
+bool RefuseNewThreads()
+{
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 2, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAGAIN),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST(Threads, CreateThreadFailsForWantOfMemoryWhenNoThreadCanStart)
+{
+  // In a child made by fork, whose first CreateThread starts a joiner: both are refused there.
+  constexpr int kNoFilter = 2;
+  int status = InForkedChild([] {
+    if (!RefuseNewThreads()) {
+      return kNoFilter;
+    }
+    HANDLE thread = CreateThread(
+        nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr);
+    return !thread && GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? 0 : 1;
+  });
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoFilter) {
+    GTEST_SKIP() << "system calls cannot be filtered here";
+  }
+  EXPECT_EQ(status, 0);
 }
 
 TEST(Threads, TerminateEndsWaitingThreadsWithTheirCode)
