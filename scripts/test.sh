@@ -12,8 +12,10 @@ if [[ "${1:-}" == "--release" ]]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 else
   build=build/test
+  # -g1: line tables only, which is all the sanitizers' stack traces need (inlined frames
+  # included); full debug information nearly doubles the time to compile a test.
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
   # intercept_tls_get_addr=0: this toolchain's run-time takes a thread-local block that glibc
   # allocated 16 bytes past a page boundary for one with an older glibc's header in front of it,
   # and the leak check at exit then reads a range of garbage and dies (about one run in a
