@@ -106,6 +106,6 @@ CPaymentService* RegisterServiceCommands(const WCHAR* productId, const WCHAR* cl
 // The cookie text of the gateway page "/puc/webMC.htm" cut to "JSESSIONID=<id>"; the whole
 // text when it holds no "JSESSIONID"; empty without cookies.
 CStringW& GetGatewaySessionCookie(CStringW& out);
-// Sets such a cookie back for the gateway's pages; for a gateway over https as a secure cookie,
-// as the gateway set it, so that the session never goes to a plain address.
+// Sets such a cookie back for the gateway's pages, which are https, as a secure cookie, as the
+// gateway set it: the session never goes to a plain address of the same host.
 void SetGatewaySessionCookie(const CStringW& cookie);

@@ -30,10 +30,5 @@ CStringW& GetGatewaySessionCookie(CStringW& out)
 
 void SetGatewaySessionCookie(const CStringW& cookie)
 {
-  CStringW url = GetGatewayUrl(u"/");
-  CStringW setCookie = cookie;
-  if (url.Left(8).CompareNoCase(u"https://") == 0) {
-    setCookie += u"; secure";
-  }
-  InternetSetCookieW(url, nullptr, setCookie);
+  InternetSetCookieW(GetGatewayUrl(u"/"), nullptr, cookie + u"; secure");
 }

@@ -284,8 +284,11 @@ void Browser::Navigate(Navigation navigation)
     return;
   }
   pending_ = navigation;
-  fetch_.Start(FetchRequest{navigation.url, navigation.method, navigation.body, navigation.headers, FetchRequest{}.maxBody,
-                            navigation.page});
+  fetch_.Start(FetchRequest{.url = navigation.url,
+                            .method = navigation.method,
+                            .body = navigation.body,
+                            .headers = navigation.headers,
+                            .page = navigation.page});
 }
 
 void Browser::FetchProgress(WPARAM step)
@@ -352,7 +355,11 @@ void Browser::NextImage()
 
 void Browser::StartLinkedFetch(const std::u16string& url, size_t maxBody)
 {
-  linkedFetch_.Start(FetchRequest{url, "GET", {}, {}, maxBody, page_->Url()});
+  FetchRequest request;
+  request.url = url;
+  request.maxBody = maxBody;
+  request.page = page_->Url();
+  linkedFetch_.Start(std::move(request));
   SetTimer(control_, kLinkedTimer, kLinkedTime, nullptr);
 }
 
