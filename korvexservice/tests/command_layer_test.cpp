@@ -179,6 +179,9 @@ TEST(SessionCookie, IsCutToTheSessionIdOfTheGatewayPage)
 {
   device::testing::ScopedDeviceRoot root;
   std::ofstream(std::filesystem::path(root.path()) / "device.ini") << "[network]\ngateway = https://127.0.0.1:8443\n";
+  // The process's jar outlives a test: what a run before left goes first.
+  for (const WCHAR* name : {u"lang", u"JSESSIONID", u"theme"})
+    InternetSetCookieW(u"https://127.0.0.1:8443/", name, u"; path=/; max-age=0");
   CStringW cookie(u"stale");
   EXPECT_TRUE(GetGatewaySessionCookie(cookie).IsEmpty());
 
@@ -197,8 +200,11 @@ TEST(SessionCookie, IsSetBackForAGatewayOverTlsAsASecureCookie)
   CStringW cookie;
   EXPECT_EQ(GetGatewaySessionCookie(cookie), u"JSESSIONID=s3ss10n");
   // Cookies do not tell ports apart: a plain page of the same host would have it otherwise.
-  DWORD size = 0;
-  EXPECT_FALSE(InternetGetCookieW(u"http://127.0.0.1:8080/", u"JSESSIONID", nullptr, &size) && size > 0);
+  // (Other cookies of the process's jar may go there.)
+  WCHAR plain[1024] = {};
+  DWORD size = 1024;
+  InternetGetCookieW(u"http://127.0.0.1:8080/", u"JSESSIONID", plain, &size);
+  EXPECT_EQ(std::u16string(plain).find(u"JSESSIONID"), std::u16string::npos) << Utf8(plain);
 }
 
 class FanOut : public ::testing::Test {

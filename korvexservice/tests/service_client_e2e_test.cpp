@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "http_result.h"
+#include "inet/url_download.h"
 #include "list_results.h"
 #include "net/connmgr.h"
 #include "notified_records.h"
@@ -198,6 +199,31 @@ TEST_F(ServiceClient, EveryOperationReachesTheGatewayAndReportsItsSuccess)
   ASSERT_TRUE(bill.has_value());
   EXPECT_TRUE(bill->tls);
   EXPECT_EQ(bill->body, "billNO=B1");
+}
+
+// The facade's requests take their cookies from the process's jar, which pages of the browser
+// and downloads fill too.
+TEST_F(ServiceClient, APlainReplyOfTheGatewaysHostLeavesTheSessionGivenOverTls)
+{
+  Gateway().script("login", Reply::json({{"resultStatus", 100}, {"userName", "演示"}})
+                                .withCookie("JSESSIONID=user0001; Path=/; Secure; HttpOnly"));
+  Gateway().script("queryBalance", Reply::success({{"currentBalance", "1.00"}}));
+  // What anyone on the path could answer to a plain request for the gateway's host.
+  Gateway().servePage("/promo.htm", Reply::http(200, "<p>促销</p>").withCookie("JSESSIONID=attacker0000; Path=/"));
+  Start();
+  StoreGatewayKey();
+  ASSERT_NE(m_service->Login(u"demo@korvex.cn", u"demo1234", nullptr, {5, 1, u""}), nullptr);
+  EXPECT_EQ(Next().code, 2);
+  ASSERT_EQ(S_OK, URLDownloadToFileW(nullptr, Utf16(Gateway().httpUrl() + "/promo.htm").c_str(), u"\\promo.htm",
+                                     0, nullptr));
+  ASSERT_TRUE(Gateway().waitForPath("/promo.htm").has_value());
+
+  ASSERT_NE(m_service->QueryBalance(), nullptr);
+  EXPECT_EQ(Next().code, 12);
+  std::optional<RecordedRequest> balance = Gateway().waitForRequest("queryBalance");
+  ASSERT_TRUE(balance.has_value());
+  EXPECT_EQ(balance->cookies["JSESSIONID"], "user0001");
+  EXPECT_EQ(balance->header("Cookie").find("attacker0000"), std::string::npos) << balance->header("Cookie");
 }
 
 TEST_F(ServiceClient, RefusalsAndBadRepliesReachTheListenerWithTheFailureCode)

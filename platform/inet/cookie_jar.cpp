@@ -111,7 +111,19 @@ bool CookieJar::Store(const UrlParts& url, std::string_view setCookie, std::time
     }
   }
 
+  // A plain-http reply may come from anyone on the path: it may not set a secure cookie, nor
+  // replace, shadow (with a longer path) or expire one (RFC 6265bis, "leave secure cookies
+  // alone").
+  const bool overTls = url.scheme == "https";
+  if (cookie.secure && !overTls) {
+    return false;
+  }
+
   std::lock_guard lock(mutex_);
+  RemoveExpired(now);
+  if (!overTls && ShadowsSecureCookie(cookie)) {
+    return false;
+  }
   auto same = std::find_if(cookies_.begin(), cookies_.end(), [&](const Cookie& old) {
     return old.name == cookie.name && old.domain == cookie.domain && old.path == cookie.path;
   });
@@ -161,20 +173,33 @@ std::string CookieJar::CookiesFor(const UrlParts& url, std::time_t now)
   return header;
 }
 
+bool CookieJar::ShadowsSecureCookie(const Cookie& cookie) const
+{
+  return std::any_of(cookies_.begin(), cookies_.end(), [&](const Cookie& old) {
+    return old.secure && old.name == cookie.name &&
+           (DomainMatches(old.domain, cookie.domain) || DomainMatches(cookie.domain, old.domain)) &&
+           PathMatches(cookie.path, old.path);
+  });
+}
+
 void CookieJar::RemoveExpired(std::time_t now)
 {
   std::erase_if(cookies_, [now](const Cookie& cookie) { return cookie.persistent && cookie.expires <= now; });
 }
 
-// Keeps a domain to its newest cookies, so a server cannot grow the jar without bound.
+// Keeps a domain to its newest cookies, so a server cannot grow the jar without bound. Plain
+// cookies go first, oldest first: a flood of them from a plain reply cannot push out the
+// domain's secure cookies to make room for namesakes.
 void CookieJar::LimitDomain(const std::string& domain)
 {
   size_t count = std::count_if(cookies_.begin(), cookies_.end(), [&](const Cookie& c) { return c.domain == domain; });
   while (count-- > kMaxPerDomain) {
-    auto oldest = std::min_element(cookies_.begin(), cookies_.end(), [&](const Cookie& a, const Cookie& b) {
-      return (a.domain == domain ? a.created : UINT64_MAX) < (b.domain == domain ? b.created : UINT64_MAX);
-    });
-    cookies_.erase(oldest);
+    auto rank = [&](const Cookie& c) {
+      return c.domain != domain ? std::pair(2, uint64_t{0}) : std::pair(c.secure ? 1 : 0, c.created);
+    };
+    auto first = std::min_element(cookies_.begin(), cookies_.end(),
+                                  [&](const Cookie& a, const Cookie& b) { return rank(a) < rank(b); });
+    cookies_.erase(first);
   }
 }
 

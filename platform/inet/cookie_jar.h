@@ -19,8 +19,10 @@ class CookieJar {
   static CookieJar& Process();
 
   // Stores a cookie in Set-Cookie form ("name=value; Path=/; Max-Age=60") for the URL that set
-  // it. Returns false when the text is no cookie or names a domain the URL may not set; an
-  // expired cookie removes the one it names and returns true.
+  // it. Returns false when the text is no cookie or names a domain the URL may not set, and when
+  // a URL that is not https sets a secure cookie or one that would replace, shadow or expire a
+  // secure cookie (of its name, a domain either matches and a path its own lies in); an expired
+  // cookie removes the one it names and returns true.
   bool Store(const UrlParts& url, std::string_view setCookie, std::time_t now = std::time(nullptr));
 
   // "a=1; b=2" for a request to the URL (longer paths first, then older cookies first); empty
@@ -42,6 +44,9 @@ class CookieJar {
 
   static constexpr size_t kMaxPerDomain = 50;
 
+  // Whether the jar holds a secure cookie that the cookie would take the place of, stand
+  // before or expire.
+  bool ShadowsSecureCookie(const Cookie& cookie) const;
   void RemoveExpired(std::time_t now);
   void LimitDomain(const std::string& domain);
 

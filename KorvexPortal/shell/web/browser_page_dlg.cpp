@@ -194,13 +194,19 @@ void CBrowserPageDlg::StopBrowser()
     m_pBrowser->Stop();
 }
 
-bool CBrowserPageDlg::GetDocumentTitle(CStringW& title)
+CComPtr<IHTMLDocument2> CBrowserPageDlg::GetPageDocument()
 {
   CComPtr<IDispatch> document;
-  if (!m_pBrowser || m_pBrowser->get_Document(&document) != S_OK || !document)
-    return false;
   CComPtr<IHTMLDocument2> page;
-  if (FAILED(document->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&page))) || !page)
+  if (m_pBrowser && m_pBrowser->get_Document(&document) == S_OK && document)
+    document->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&page));
+  return page;
+}
+
+bool CBrowserPageDlg::GetDocumentTitle(CStringW& title)
+{
+  CComPtr<IHTMLDocument2> page = GetPageDocument();
+  if (!page)
     return false;
   BSTR text = nullptr;
   if (FAILED(page->get_title(&text)))
@@ -211,11 +217,8 @@ bool CBrowserPageDlg::GetDocumentTitle(CStringW& title)
 
 CStringW CBrowserPageDlg::GetDocumentCharset()
 {
-  CComPtr<IDispatch> document;
-  if (!m_pBrowser || m_pBrowser->get_Document(&document) != S_OK || !document)
-    return CStringW();
-  CComPtr<IHTMLDocument2> page;
-  if (FAILED(document->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&page))) || !page)
+  CComPtr<IHTMLDocument2> page = GetPageDocument();
+  if (!page)
     return CStringW();
   BSTR text = nullptr;
   if (FAILED(page->get_charset(&text)))
@@ -225,11 +228,8 @@ CStringW CBrowserPageDlg::GetDocumentCharset()
 
 IDispatchEx* CBrowserPageDlg::GetScriptObject()
 {
-  CComPtr<IDispatch> document;
-  if (!m_pBrowser || m_pBrowser->get_Document(&document) != S_OK || !document)
-    return nullptr;
-  CComPtr<IHTMLDocument2> page;
-  if (FAILED(document->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&page))) || !page)
+  CComPtr<IHTMLDocument2> page = GetPageDocument();
+  if (!page)
     return nullptr;
   CComPtr<IDispatch> script;
   if (FAILED(page->get_Script(&script)) || !script)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "atl/com_ptr.h"
 #include "base_dlg.h"
 #include "com/event_sink.h"
 #include "html/web_browser.h"
@@ -74,8 +75,10 @@ class CBrowserPageDlg : public CBaseDlg {
   void StopBrowser();
   bool IsNavigating() const { return m_bNavigating; }
 
-  // The page shown: its title, its address and its character set ("utf-8" or "gbk"); false
-  // without a page.
+  // The document of the page shown; null without a page.
+  CComPtr<IHTMLDocument2> GetPageDocument();
+  // The page shown: its title and its character set ("utf-8" or "gbk"); false or empty without
+  // a page.
   bool GetDocumentTitle(CStringW& title);
   CStringW GetDocumentCharset();
   // Whether the page defines the function; and calls it (with the script object as "this"):

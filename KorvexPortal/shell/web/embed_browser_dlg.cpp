@@ -108,7 +108,10 @@ bool CEmbedBrCtlDlg::OnBeforeNavigate(const CStringW& url, const std::string&)
   // Nothing of an earlier link is kept.
   m_strTradeNo = ValueAfterKey(url, u"korvex_trade_no=", link);
   m_strReturnUrl.Empty();
+  m_pReturnPage.Release();
   if (ContainsAfterStart(url, u"return_url=")) {
+    if (!IsNavigating())
+      m_pReturnPage = GetPageDocument();
     // Escaped twice in the link; its bytes are in the page's character set.
     UINT codePage = CodePageOfCharset(GetDocumentCharset());
     CStringW returnUrl = UnescapeInCodePage(UnescapeInCodePage(ValueAfterKey(url, u"return_url="), codePage), codePage);

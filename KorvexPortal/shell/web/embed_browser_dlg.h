@@ -1,7 +1,7 @@
 // The embedded browser dialog: a page of the service's web site (the entertainment page, a
 // promotion after login) in the browser control, fetched by a form POST that carries the client
 // identity. A link to the service's trade-pay address is not followed: the trade is queried and
-// the trade pay dialog opens on it; after the payment the page's return address is loaded. The
+// the trade pay dialog opens on it; after the payment the page goes to its return address. The
 // session-timeout page sends the user back to login.
 #pragma once
 
@@ -69,6 +69,9 @@ class CEmbedBrCtlDlg : public CBrowserPageDlg {
   CStringW m_strCaption;
   CStringW m_strTradeNo;
   CStringW m_strReturnUrl;
+  // The page whose link named the return address: the address is its choice, so the page goes
+  // there itself, under the browser's rules for a page; null when the client's own load named it.
+  CComPtr<IHTMLDocument2> m_pReturnPage;
   UINT m_nLeftKeyMessage = 0;
   UINT m_nRightKeyMessage = 0;
   bool m_bShownByLoad = false;

@@ -124,8 +124,19 @@ void CEmbedBrCtlDlg::OpenTradePay(const CResponseMap& reply, int status)
 LRESULT CEmbedBrCtlDlg::OnTradePayResult(UINT, WPARAM, LPARAM, BOOL&)
 {
   CloseTradePay();
+  CComPtr<IHTMLDocument2> page = std::move(m_pReturnPage);
   // Without a return address the page stays as it is.
-  if (!m_strReturnUrl.IsEmpty())
+  if (m_strReturnUrl.IsEmpty())
+    return 0;
+  if (!page) {
     Navigate(m_strReturnUrl, nullptr, kFormHeader);
+    return 0;
+  }
+  // The page chose the address: it goes there as its own script would, so a secure page's plain
+  // address is refused. Gone meanwhile, it goes nowhere.
+  BSTR address = SysAllocString(m_strReturnUrl);
+  if (FAILED(page->put_URL(address)))
+    WRITE_LOG_ENTRY(u"return address not loaded: the page that named it is gone");
+  SysFreeString(address);
   return 0;
 }

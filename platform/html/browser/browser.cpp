@@ -116,6 +116,15 @@ std::string FailureOf(LONG status)
   return text;
 }
 
+// The link an element lies in (the element itself included); null for none.
+const dom::Node* EnclosingLink(const dom::Node* node)
+{
+  for (const dom::Node* at = node; at; at = at->parent)
+    if (at->Is("a") && at->HasAttribute("href"))
+      return at;
+  return nullptr;
+}
+
 }  // namespace
 
 Browser* Browser::Create(HWND host)
@@ -575,6 +584,10 @@ void Browser::Activate(uint32_t id)
   const bool wasChecked = toggles && document.Control(*node).checked;
   if (toggles)
     dom::SetChecked(document, *node, type == "radio" || !wasChecked);
+  // Where the link the person tapped led when they tapped it, before its handlers could change it.
+  const dom::Node* tappedLink = EnclosingLink(node);
+  const std::optional<std::u16string> tapped =
+      tappedLink ? page->Resolve(Wide(tappedLink->AttributeOr("href"))) : std::nullopt;
   const bool proceed = page->Script().Fire(*node, "click");
   node = document.Find(id);
   if (!proceed && toggles && node)
@@ -596,14 +609,12 @@ void Browser::Activate(uint32_t id)
     }
     return;
   }
-  for (const dom::Node* at = node; at; at = at->parent)
-    if (at->Is("a") && at->HasAttribute("href")) {
-      FollowLink(page, *at);
-      return;
-    }
+  if (const dom::Node* link = EnclosingLink(node))
+    FollowLink(page, *link, tapped);
 }
 
-void Browser::FollowLink(const std::shared_ptr<BrowserPage>& page, const dom::Node& link)
+void Browser::FollowLink(const std::shared_ptr<BrowserPage>& page, const dom::Node& link,
+                         const std::optional<std::u16string>& tapped)
 {
   const std::u16string href = Wide(link.AttributeOr("href"));
   const std::optional<std::u16string> target = page->Resolve(href);
@@ -618,6 +629,9 @@ void Browser::FollowLink(const std::shared_ptr<BrowserPage>& page, const dom::No
     return;
   Navigation navigation;
   navigation.url = *target;
+  // An address the page's handlers put in the link's place is the page's choice, not the person's.
+  if (target != tapped)
+    navigation.page = page->Url();
   Navigate(std::move(navigation));
 }
 
@@ -726,6 +740,11 @@ void Browser::HostDestroyed()
   SetWindowLongPtrW(view_, 0, 0);
   host_ = control_ = view_ = nullptr;
   pageView_.reset();
+}
+
+std::string Browser::ShownText() const
+{
+  return page_ ? dom::TextOf(page_->Document().Root()) : std::string();
 }
 
 LRESULT Browser::ControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -68,6 +68,8 @@ class Browser final : public IWebBrowser2,
   void FocusPage();
   // The host window is being destroyed: the control lets go of its windows.
   void HostDestroyed();
+  // The text of the page shown, in UTF-8 (for tests); empty without a page.
+  std::string ShownText() const;
 
  private:
   // A navigation: where to, how, and where it stands in the history. The history keeps only
@@ -79,7 +81,8 @@ class Browser final : public IWebBrowser2,
     std::string headers;
     bool replace = false;            // takes the place of the current history entry
     std::optional<size_t> history;   // goes back to this history entry
-    // The page that started it on its own (its script, a form of it); empty for the program's
+    // The page that started it on its own (its script, a form of it, a link its click handler
+    // rewrote, the program's navigation through its document); empty for the program's own
     // navigations and the links the user taps. Such a navigation keeps to the rule of the
     // page's redirects (page_fetch.h).
     std::u16string page;
@@ -107,7 +110,10 @@ class Browser final : public IWebBrowser2,
   void DropCompletion();
   void Failed(Navigation navigation, LONG status);
   void Show(std::shared_ptr<BrowserPage> page);
-  void FollowLink(const std::shared_ptr<BrowserPage>& page, const dom::Node& link);
+  // Follows the link the person tapped; `tapped` is where it led before the page's click
+  // handlers ran. When they changed that, the navigation is the page's own.
+  void FollowLink(const std::shared_ptr<BrowserPage>& page, const dom::Node& link,
+                  const std::optional<std::u16string>& tapped);
   void Submit(const std::shared_ptr<BrowserPage>& page, dom::Node& form, const dom::Node* submitter);
   void RememberInHistory(const Navigation& navigation);
   void RunQueued();

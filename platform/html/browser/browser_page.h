@@ -76,6 +76,7 @@ class BrowserPage final : public script::ScriptHost {
   script::CallResult CallFunction(std::u16string_view name);
   // The page is no longer shown: its scripts' requests go nowhere.
   void Detach() { owner_ = nullptr; }
+  bool Shown() const { return owner_ != nullptr; }
 
   // ScriptHost.
   void Navigate(const std::u16string& url, bool replace) override;

@@ -2,6 +2,7 @@
 
 #include "atl/com_ptr.h"
 #include "html/page/utf8_text.h"
+#include "url_text.h"
 
 namespace kv::html {
 namespace {
@@ -180,6 +181,18 @@ HRESULT DocumentObject::get_URL(BSTR* p)
 {
   std::shared_ptr<BrowserPage> page = page_.lock();
   return page ? Text(p, page->Url()) : E_FAIL;
+}
+
+HRESULT DocumentObject::put_URL(BSTR v)
+{
+  std::shared_ptr<BrowserPage> page = page_.lock();
+  if (!page || !page->Shown())
+    return E_FAIL;
+  const std::optional<std::u16string> url = page->Resolve(std::u16string_view(v ? v : u"", SysStringLen(v)));
+  if (!url || !IsWebUrl(*url))
+    return E_INVALIDARG;
+  page->Navigate(*url, false);
+  return S_OK;
 }
 
 HRESULT DocumentObject::get_charset(BSTR* p)

@@ -51,6 +51,7 @@ class DocumentObject final : public IHTMLDocument2 {
   HRESULT get_Script(IDispatch** p) override;
   HRESULT get_title(BSTR* p) override;
   HRESULT get_URL(BSTR* p) override;
+  HRESULT put_URL(BSTR v) override;
   HRESULT get_charset(BSTR* p) override;
 
  private:

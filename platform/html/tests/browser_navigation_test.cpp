@@ -2,6 +2,7 @@
 // their order, cancelling, failures, post data, headers and cookies, as the test gateway sees them.
 #include "browser_fixture.h"
 
+#include "html/browser/browser.h"
 #include "inet/cookie.h"
 #include "internal/gdi/screen.h"
 #include "testing/screenshot.h"
@@ -356,13 +357,22 @@ TEST_F(BrowserTest, NoRedirectLeadsAPageOrAFileItLinksOffTls)
 // session. A link the user taps stays the user's choice.
 TEST_F(BrowserTest, ASecurePageSendsNothingInClearOnItsOwn)
 {
-  enum class Act { Load, Timer, TapSubmit };
+  // After the load: a timer's time passes; the person taps the first button, or the link at
+  // the top (after typing the password); the program sends the page to `address`, as the client
+  // does with the return address a page named once its trade is paid.
+  enum class Act { Load, Timer, TapSubmit, TapLink, TypeAndTapLink, ProgramSendsThePage };
   struct Case {
     const char* name;
     const char* body;  // {plain} stands for the plain listener's address
     Act act;
     const char* refused;  // the plain path a refused navigation was for; null when the page stays
+    const char* address = "";  // ProgramSendsThePage: where to
   };
+  // A link to a secure page whose click handler rewrites it to a plain address with the fields.
+  constexpr const char* kRewrittenLink =
+      R"(<a href="/safe.htm" onclick="this.href = '{plain}/rewritten?pwd=' + document.getElementById('pwd').value +
+          '&card=' + document.getElementById('card').value">付款</a>
+          <input type="hidden" id="card" value="6222000011112222">)";
   const Case cases[] = {
       {"location.href", R"(<script>location.href = "{plain}/js_href";</script>)", Act::Load, "/js_href"},
       {"location.assign", R"(<script>location.assign("{plain}/js_assign");</script>)", Act::Load, "/js_assign"},
@@ -380,6 +390,12 @@ TEST_F(BrowserTest, ASecurePageSendsNothingInClearOnItsOwn)
           <input type="hidden" name="card" value="6222000011112222"><input type="submit" value="go"></form>)",
        Act::TapSubmit, "/form_get"},
       {"an image", R"(<img src="{plain}/img.png" width="20" height="20"><img src="/logo.png">)", Act::Load, nullptr},
+      {"a tapped link its handler rewrote", R"(<p style="margin:0">{link}<input type="password" id="pwd" value="hunter2"></p>)",
+       Act::TapLink, "/rewritten"},
+      {"a tapped link its handler rewrote with what was typed",
+       R"(<p style="margin:0">{link}<input type="password" id="pwd" value=""></p>)", Act::TypeAndTapLink, "/rewritten"},
+      {"a return address the page named", "<p>已付款</p>", Act::ProgramSendsThePage, "/paid",
+       "{plain}/paid?pwd=hunter2&card=6222000011112222"},
   };
   kvtest::UseVirtualTime();
   gateway.serveFile("/logo.png", std::filesystem::path(KV_VIEWER_LIBRARY) / "logo.png", "image/png");
@@ -387,7 +403,10 @@ TEST_F(BrowserTest, ASecurePageSendsNothingInClearOnItsOwn)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string body = c.body;
-    body.replace(body.find("{plain}"), 7, gateway.httpUrl());
+    if (const size_t link = body.find("{link}"); link != std::string::npos)
+      body.replace(link, 6, kRewrittenLink);
+    if (const size_t plain = body.find("{plain}"); plain != std::string::npos)
+      body.replace(plain, 7, gateway.httpUrl());
     gateway.servePage("/secure.htm", Reply::http(200, "<html><head><title>secure</title></head><body style=\"margin:0\">" +
                                                           body + "</body></html>"));
     gateway.clearRequests();
@@ -397,6 +416,22 @@ TEST_F(BrowserTest, ASecurePageSendsNothingInClearOnItsOwn)
       ASSERT_TRUE(kvtest::AdvanceTime(500));
     } else if (c.act == Act::TapSubmit) {
       ASSERT_TRUE(kvtest::TapWindow(Fields(u"BUTTON").at(0)));
+    } else if (c.act == Act::TypeAndTapLink) {
+      ASSERT_TRUE(kvtest::TapWindow(Fields(u"EDIT").at(0)));
+      ASSERT_TRUE(kvtest::TypeText(u"hunter2"));
+    }
+    if (c.act == Act::TapLink || c.act == Act::TypeAndTapLink) {
+      ASSERT_TRUE(kvtest::TapWindow(View(), POINT{8, 6}));
+    } else if (c.act == Act::ProgramSendsThePage) {
+      std::string address = c.address;
+      address.replace(address.find("{plain}"), 7, gateway.httpUrl());
+      CComPtr<IDispatch> document;
+      CComPtr<IHTMLDocument2> html;
+      ASSERT_EQ(S_OK, browser->get_Document(&document));
+      ASSERT_EQ(S_OK, document->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&html)));
+      BSTR url = SysAllocString(Wide(address).c_str());
+      EXPECT_EQ(S_OK, html->put_URL(url));
+      SysFreeString(url);
     }
     if (c.refused) {
       ASSERT_TRUE(WaitForDocument(2));
@@ -429,14 +464,20 @@ TEST_F(BrowserTest, ASecurePageSendsNothingInClearOnItsOwn)
     }
     EXPECT_EQ(Title(), "");
     EXPECT_NE(log.find("redirect from https://127.0.0.1 to http://127.0.0.1 refused"), std::string::npos) << log;
+    // The refusal page names the address without what the page put in its query.
+    const std::string shown = static_cast<kv::html::Browser*>(browser.p)->ShownText();
+    EXPECT_NE(shown.find("网页转向了不安全的地址，已拒绝"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(target), std::string::npos) << shown;
+    for (const char* secret : {"hunter2", "6222000011112222"})
+      EXPECT_EQ(shown.find(secret), std::string::npos) << shown;
     if (c.act == Act::TapSubmit) {
       kvtest::SaveScreenshot("browser_refused_form_240x320");
     }
   }
 
-  // The user's own tap on a plain link is followed.
+  // The user's own tap on a plain link is followed, when its handler leaves it as it was.
   gateway.servePage("/secure.htm", Reply::http(200, "<body style=\"margin:0\"><a href=\"" + gateway.httpUrl() +
-                                                        "/plain.htm\">去看看</a></body>"));
+                                                        "/plain.htm\" onclick=\"document.title = 'tapped'\">去看看</a></body>"));
   gateway.servePage("/plain.htm", Reply::http(200, "<title>plain</title>"));
   Load(Url("/secure.htm"));
   events.clear();
@@ -446,6 +487,29 @@ TEST_F(BrowserTest, ASecurePageSendsNothingInClearOnItsOwn)
   const auto request = gateway.waitForPath("/plain.htm");
   ASSERT_TRUE(request);
   EXPECT_FALSE(request->tls);
+}
+
+// A plain reply may be anyone's: the session the gateway set over TLS stays the one sent.
+TEST_F(BrowserTest, APlainReplyToATappedLinkLeavesTheSecureSessionAlone)
+{
+  gateway.servePage("/login.htm",
+                    Reply::http(200, "<title>in</title>").withCookie("JSESSIONID=s3ss10n; Path=/; Secure; HttpOnly"));
+  gateway.servePage("/secure.htm", Reply::http(200, "<body style=\"margin:0\"><a href=\"" + gateway.httpUrl() +
+                                                        "/plain.htm\">去看看</a></body>"));
+  gateway.servePage("/plain.htm", Reply::http(200, "<title>plain</title>").withCookie("JSESSIONID=attacker0000; Path=/"));
+  gateway.servePage("/next.htm", Reply::http(200, "<title>next</title>"));
+  Load(Url("/login.htm"));
+  Load(Url("/secure.htm"));
+  events.clear();
+  ASSERT_TRUE(kvtest::TapWindow(View(), POINT{8, 6}));
+  ASSERT_TRUE(WaitForDocument());
+  EXPECT_EQ(Title(), "plain");
+
+  Load(Url("/next.htm"));
+  auto next = gateway.waitForPath("/next.htm");
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->cookies["JSESSIONID"], "s3ss10n");
+  EXPECT_EQ(next->header("Cookie").find("attacker0000"), std::string::npos) << next->header("Cookie");
 }
 
 TEST_F(BrowserTest, TheErrorPageSaysWhatFailed)

@@ -12,13 +12,19 @@
 // fires BeforeNavigate2 first, synchronously (inside Navigate2 for that call); a sink that sets
 // the cancel flag stops it and nothing follows. Otherwise the page is fetched with the device's
 // HTTP layer (the process's cookies, TLS verified) and NavigateComplete2 fires with the URL
-// reached after redirects; then the page's scripts run, its images are fetched (up to 16), its
-// onload runs and DocumentComplete fires. Style sheets and scripts in other files are not fetched.
+// reached after redirects; then the style sheets and script files it links are fetched, its
+// scripts run, its images are fetched (up to 16), its onload runs and DocumentComplete fires.
 // A fetch that fails (the network, TLS, or an HTTP status of 400 and above) fires NavigateError,
 // shows a short error page with an empty title, and DocumentComplete still fires. A navigation
 // that only changes the fragment of the page shown scrolls to it and fires NavigateComplete2 and
 // DocumentComplete. Navigations that scripts start are queued and begin once the script has
 // returned, after the DocumentComplete of the page that is loading.
+//
+// A page of an https address sends nothing over plain HTTP on its own: what it links, what its
+// scripts start, the forms it sends and a link its click handlers rewrote fail as a redirect off
+// https does (NavigateError with INET_E_REDIRECT_FAILED), before anything is sent. Only a link
+// the user taps, to the address it showed, and the program's own Navigate2 may go to a plain
+// address.
 //
 // Every focus change inside the page posts BROWSER_FOCUS_CHANGED to the page view. The host
 // answers WM_FORWARDMSG with nonzero when the page took the key (moving between links and
@@ -102,6 +108,12 @@ struct IHTMLDocument2 : IDispatch {
   virtual HRESULT get_Script(IDispatch** p) = 0;
   virtual HRESULT get_title(BSTR* p) = 0;
   virtual HRESULT get_URL(BSTR* p) = 0;
+  // The page goes to the address, as its script setting its location does: resolved against the
+  // page, begun once a script or call of the page has returned, and held to the page's rule (a
+  // page of an https address goes nowhere over plain HTTP). A program passes on this way an
+  // address the page chose. E_INVALIDARG for an address that is not http or https; E_FAIL once
+  // the page is no longer shown.
+  virtual HRESULT put_URL(BSTR v) = 0;
   // The character set the page was read in: "utf-8" or "gbk".
   virtual HRESULT get_charset(BSTR* p) = 0;
 

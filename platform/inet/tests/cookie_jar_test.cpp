@@ -83,4 +83,57 @@ TEST(CookieJar, KeepsADomainToItsNewestCookies)
   EXPECT_NE(cookies.find("c59=1"), std::string::npos);
 }
 
+TEST(CookieJar, APlainReplyLeavesSecureCookiesAlone)
+{
+  const std::string page = "https://pay.example.com/home/x";
+  const std::string plainPage = "http://pay.example.com/home/x";
+  struct Case {
+    const char* name;
+    const char* url;        // that sets the cookie
+    const char* setCookie;
+    bool stored;
+    const char* overTls;    // what then goes to `page`
+    const char* inClear;    // and to `plainPage`
+  };
+  const Case cases[] = {
+      {"a secure cookie over http", "http://pay.example.com/", "track=1; Secure", false, "JSESSIONID=user", ""},
+      {"the same name and path", "http://pay.example.com/", "JSESSIONID=attacker0000; Path=/", false,
+       "JSESSIONID=user", ""},
+      {"a longer path", "http://pay.example.com/", "JSESSIONID=attacker0000; Path=/home", false, "JSESSIONID=user",
+       ""},
+      {"the parent domain", "http://shop.example.com/", "JSESSIONID=attacker0000; Domain=example.com; Path=/", false,
+       "JSESSIONID=user", ""},
+      {"an expiry", "http://pay.example.com/", "JSESSIONID=; Path=/; Max-Age=0", false, "JSESSIONID=user", ""},
+      {"another name", "http://pay.example.com/", "lang=zh; Path=/", true, "JSESSIONID=user; lang=zh", "lang=zh"},
+      {"another host", "http://other.example.org/", "JSESSIONID=theirs; Path=/", true, "JSESSIONID=user", ""},
+      {"over TLS", "https://pay.example.com/", "JSESSIONID=renewed; Path=/", true, "JSESSIONID=renewed",
+       "JSESSIONID=renewed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    inet::CookieJar jar;
+    ASSERT_TRUE(jar.Store(Url(page), "JSESSIONID=user; Path=/; Secure", kNow));
+    EXPECT_EQ(jar.Store(Url(c.url), c.setCookie, kNow), c.stored);
+    EXPECT_EQ(jar.CookiesFor(Url(page), kNow), c.overTls);
+    EXPECT_EQ(jar.CookiesFor(Url(plainPage), kNow), c.inClear);
+  }
+
+  // A reply over TLS may still make a plain cookie secure.
+  inet::CookieJar jar;
+  ASSERT_TRUE(jar.Store(Url(plainPage), "theme=blue; Path=/", kNow));
+  ASSERT_TRUE(jar.Store(Url(page), "theme=dark; Path=/; Secure", kNow));
+  EXPECT_EQ(jar.CookiesFor(Url(page), kNow), "theme=dark");
+  EXPECT_EQ(jar.CookiesFor(Url(plainPage), kNow), "");
+
+  // Nor does a flood of plain cookies push the secure one out to make room.
+  ASSERT_TRUE(jar.Store(Url(page), "JSESSIONID=user; Path=/; Secure", kNow));
+  for (int i = 0; i < 60; ++i) {
+    ASSERT_TRUE(jar.Store(Url(plainPage), "c" + std::to_string(i) + "=1; Path=/", kNow));
+  }
+  EXPECT_FALSE(jar.Store(Url(plainPage), "JSESSIONID=attacker0000; Path=/", kNow));
+  const std::string sent = jar.CookiesFor(Url(page), kNow);
+  EXPECT_NE(sent.find("JSESSIONID=user"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("theme=dark"), std::string::npos) << sent;
+}
+
 }  // namespace

@@ -221,6 +221,17 @@ TEST_F(HttpTest, ACookieSetInOneSessionGoesWithTheOthersAndTheCookieCalls)
   size = 100;
   EXPECT_FALSE(InternetGetCookieW(u"http://elsewhere.example/", nullptr, cookies.data(), &size));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
+
+  // The cookie call keeps the jar's rule for plain addresses: no secure cookie set through one,
+  // nor one that would take a secure cookie's place.
+  ASSERT_TRUE(InternetSetCookieW(u"https://127.0.0.1/", u"JSESSIONID", u"s3cure; path=/; secure"));
+  EXPECT_FALSE(InternetSetCookieW(url.c_str(), u"JSESSIONID", u"plain; path=/"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(InternetSetCookieW(url.c_str(), u"track", u"1; secure"));
+  WCHAR secure[64] = {};
+  size = 64;
+  ASSERT_TRUE(InternetGetCookieW(u"https://127.0.0.1/", nullptr, secure, &size));
+  EXPECT_EQ(std::u16string(secure), u"JSESSIONID=s3cure; lang=zh");
 }
 
 TEST_F(HttpTest, TheCharsetHeaderComesWithTheReplysOwnBytes)

@@ -7,6 +7,7 @@
 #include "embed_browser_dlg.h"
 #include "gateway_address.h"
 #include "layout_checks.h"
+#include "payment_service.h"
 #include "testing/screenshot.h"
 #include "text/codepage.h"
 #include "web_fixture.h"
@@ -146,12 +147,43 @@ TEST_F(EmbedBrowserTest, APlainHttpPageOfTheGatewaysHostGetsNoClientIdentity)
   EXPECT_TRUE(page->body.empty());
 }
 
+// The return address a trade link names: none, one over TLS, or a plain one.
+enum class Return { None, Secure, Plain };
+
+// The gateway's session goes back into the jar when the dialog opens and when it closes; a
+// plain address of the gateway's host must never be given it.
+TEST_F(EmbedBrowserTest, TheSessionSetBackGoesOnlyOverTls)
+{
+  gateway.servePage("/amusement.htm", Page("娱乐消费", "<p>欢迎光临</p>"));
+  StartGateway();
+  ASSERT_TRUE(InternetSetCookieW(CStringW(GatewayPage("/").c_str()), nullptr, u"JSESSIONID=s3ss10n; path=/; secure"));
+  const std::u16string plain = Wide(gateway.httpUrl() + "/");
+  auto sessionInClear = [&] {
+    WCHAR cookies[1024] = {};
+    DWORD size = 1024;
+    InternetGetCookieW(plain.c_str(), nullptr, cookies, &size);
+    return std::u16string(cookies).find(u"JSESSIONID") != std::u16string::npos;
+  };
+
+  Load(GatewayPage("/amusement.htm"));
+  ASSERT_TRUE(RunUntil([&] { return Loaded(); }));
+  EXPECT_FALSE(sessionInClear()) << "as the dialog opened";
+  auto page = gateway.waitForPath("/amusement.htm");
+  ASSERT_TRUE(page);
+  EXPECT_EQ("s3ss10n", page->cookies["JSESSIONID"]);
+
+  ui.Invoke([&] { dialog->DestroyWindow(); });
+  EXPECT_FALSE(sessionInClear()) << "as it closed";
+  CStringW session;
+  EXPECT_EQ(u"JSESSIONID=s3ss10n", std::u16string(GetGatewaySessionCookie(session).GetString()));
+}
+
 struct TradeLinkCase {
   const char* name;
   std::string tradeNo;   // as the gateway must receive it
   std::string linkTradeNo;  // as the page's script writes it in the link
   bool gbkPage;
-  bool withReturn;       // the link names a return address
+  Return returnTo;
 };
 
 // The return address "<gateway>/paid.htm?title=已付款&no=7" escaped twice in the character set.
@@ -170,8 +202,8 @@ TEST_P(EmbedTradeLinkTest, QueriesTheTradeOpensTheTradePayAndThenLoadsTheReturnA
   gateway.servePage("/paid.htm", Page("完成", "<p>已付款</p>"));
   gateway.script("queryTradeDetail", TradeDetail(c.tradeNo));
   StartGateway();
-  if (c.withReturn) {
-    std::string base = gateway.httpsUrl();
+  if (c.returnTo != Return::None) {
+    std::string base = c.returnTo == Return::Secure ? gateway.httpsUrl() : gateway.httpUrl();
     gateway.servePage("/amusement.htm",
                       Following("/trade_pay.do?korvex_trade_no=" + c.linkTradeNo + "&return_url=" +
                                     EscapedTwice(base, c.gbkPage),
@@ -188,9 +220,17 @@ TEST_P(EmbedTradeLinkTest, QueriesTheTradeOpensTheTradePayAndThenLoadsTheReturnA
 
   ui.Invoke([&] { dialog->PostMessage(WM_KV_TRADEPAY_RESULT, 1, 100); });
   ASSERT_TRUE(RunUntil([&] { return dialog->GetTradePayDialog() == nullptr; }));
-  if (!c.withReturn) {
+  if (c.returnTo == Return::None) {
     EXPECT_TRUE(kvtest::RunUntilIdle());
     EXPECT_FALSE(gateway.waitForPath("/paid.htm", 1, std::chrono::milliseconds(200))) << "nowhere to go";
+    return;
+  }
+  if (c.returnTo == Return::Plain) {
+    // The secure page chose it: refused as the page's own navigation to it would be, nothing sent.
+    ASSERT_TRUE(RunUntil([&] { return ShownAddress(dialog->GetBrowserHost()).starts_with(Wide(gateway.httpUrl())); }));
+    EXPECT_TRUE(kvtest::RunUntilIdle());
+    for (const RecordedRequest& request : gateway.requests())
+      EXPECT_TRUE(request.tls) << "heard in clear: " << request.path;
     return;
   }
   auto back = gateway.waitForPath("/paid.htm");
@@ -203,10 +243,11 @@ TEST_P(EmbedTradeLinkTest, QueriesTheTradeOpensTheTradePayAndThenLoadsTheReturnA
 }
 
 const TradeLinkCase kTradeLinks[] = {
-    {"NumberLast", "2010070412345", "2010070412345", false, false},
-    {"ReturnUrlUtf8", "2010070400001", "2010070400001", false, true},
-    {"ReturnUrlGbk", "2010070400002", "2010070400002", true, true},
-    {"QuotesAndBackslashes", "T\"1\\2", "T\"1\\\\2", false, false},
+    {"NumberLast", "2010070412345", "2010070412345", false, Return::None},
+    {"ReturnUrlUtf8", "2010070400001", "2010070400001", false, Return::Secure},
+    {"ReturnUrlGbk", "2010070400002", "2010070400002", true, Return::Secure},
+    {"ReturnUrlPlain", "2010070400003", "2010070400003", false, Return::Plain},
+    {"QuotesAndBackslashes", "T\"1\\2", "T\"1\\\\2", false, Return::None},
 };
 
 INSTANTIATE_TEST_SUITE_P(Links, EmbedTradeLinkTest, ::testing::ValuesIn(kTradeLinks),
