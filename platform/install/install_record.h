@@ -5,8 +5,10 @@
 //     "Setup"    REG_SZ        the setup library (missing: none)
 //     "Files"    REG_MULTI_SZ  the files installed
 //     "Folders"  REG_MULTI_SZ  the folders made for them
-//     "Keys"     REG_MULTI_SZ  registry keys the package made or owns, removed whole with it
-//                              ("HKEY_LOCAL_MACHINE\Services\Dovrel")
+//     "Keys"     REG_MULTI_SZ  the keys of its services, removed whole with it
+//                              ("HKEY_LOCAL_MACHINE\Services\Dovrel"), and the outermost keys it
+//                              made on the way to its values, removed with it once nothing else
+//                              is left in them
 //     "Values"   REG_MULTI_SZ  registry values it set, each its key and name joined by a
 //                              backslash ("HKEY_LOCAL_MACHINE\Software\Korvex\Version")
 // and, once a package is removed, what its removal left behind:

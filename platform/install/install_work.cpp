@@ -215,7 +215,7 @@ Result ContinueUninstall(InstallWork& work, HWND window)
                         UninstallFailed(work.journal.name, "cannot remove " + Host(file) + ErrorText(GetLastError())));
       StopPoint("removing");
     }
-    if (LONG removed = RemoveFromRegistry(record.keys, record.values))
+    if (LONG removed = RemovePackageRegistry(record.keys, record.values))
       return UndoWork(work, UninstallFailed(work.journal.name, "cannot change the registry" + ErrorText(removed)));
     StopPoint("unregistered");
     RemoveEmptyFolders(record.folders);

@@ -84,7 +84,7 @@ Result Install(const std::u16string& packagePath, HWND window, InstallWork& work
   std::string failure = error ? "the registry cannot be read" + ErrorText(error) : ReadInstalled(work);
   if (!failure.empty())
     return InstallFailed(planned.name, failure);
-  std::optional<Trespass> trespass = FindTrespass(planned, work.others);
+  std::optional<Trespass> trespass = FindTrespass(planned, work.others, work.before.Tree());
   if (!trespass)
     trespass = FindReplaced(planned, work.record, work.before.Tree());
   if (!trespass)

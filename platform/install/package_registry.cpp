@@ -106,6 +106,14 @@ std::string WriteRegistry(const PackagePlan& plan, const InstallRecord& record)
   return "";
 }
 
+LONG RemovePackageRegistry(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values)
+{
+  std::vector<std::u16string> services, made;
+  for (const std::u16string& key : keys)
+    (IsServiceKey(key) ? services : made).push_back(key);
+  return RemoveFromRegistry(services, values, made);
+}
+
 void RemoveLeftovers(const InstallRecord& previous, const InstallRecord& record)
 {
   for (const std::u16string& file : previous.files)
@@ -118,7 +126,7 @@ void RemoveLeftovers(const InstallRecord& previous, const InstallRecord& record)
   for (const std::u16string& value : previous.values)
     if (!Contains(record.values, value))
       values.push_back(value);
-  RemoveFromRegistry(keys, values);
+  RemovePackageRegistry(keys, values);
   RemoveEmptyFolders(previous.folders);
 }
 

@@ -27,8 +27,13 @@ std::vector<std::u16string> KeysChanged(const PackagePlan& plan, const RegistryS
 // Writes the plan's values and services, then the record; what failed, or empty.
 std::string WriteRegistry(const PackagePlan& plan, const InstallRecord& record);
 
+// Removes a package's values and keys in one change: its services' keys whole, each key it made
+// once nothing else is left in it. ERROR_SUCCESS or the registry's error.
+LONG RemovePackageRegistry(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values);
+
 // After an installation replaced an earlier one: the files, keys and values only the earlier
-// one had go, and the folders it made that are empty now.
+// one had go (a key it made once nothing else is left in it), and the folders it made that are
+// empty now.
 void RemoveLeftovers(const InstallRecord& previous, const InstallRecord& record);
 
 }  // namespace install

@@ -1,6 +1,8 @@
 #include "registry_changes.h"
 
 #include "base/errors.h"
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -89,25 +91,71 @@ LONG RegistrySnapshot::Restore(const std::vector<std::u16string>& keys) const
   });
 }
 
-LONG RemoveFromRegistry(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values)
+namespace {
+
+bool RemoveKey(registry::Tree& tree, registry::KeyPath path)
 {
+  if (path.size() < 2)
+    return false;  // a hive stays
+  std::u16string name = path.back();
+  path.pop_back();
+  registry::Key* parent = tree.Find(path);
+  return parent && parent->RemoveSubkey(name);
+}
+
+// Whether the path is `top` or lies below it.
+bool PathWithin(const registry::KeyPath& path, const registry::KeyPath& top)
+{
+  if (top.empty() || path.size() < top.size())
+    return false;
+  for (size_t i = 0; i < top.size(); ++i)
+    if (!registry::NamesEqual(path[i], top[i]))
+      return false;
+  return true;
+}
+
+// Removes the key when nothing is left in it, then each key above it alike while the keys lie in
+// one of `made`; a key missing already is passed over.
+bool RemoveWhileEmpty(registry::Tree& tree, registry::KeyPath path, const std::vector<registry::KeyPath>& made)
+{
+  bool changed = false;
+  while (std::any_of(made.begin(), made.end(), [&](const registry::KeyPath& top) { return PathWithin(path, top); })) {
+    const registry::Key* key = tree.Find(path);
+    if (key && (!key->Values().empty() || !key->Subkeys().empty()))
+      break;
+    changed = (key && RemoveKey(tree, path)) || changed;
+    path.pop_back();
+  }
+  return changed;
+}
+
+}  // namespace
+
+LONG RemoveFromRegistry(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values,
+                        const std::vector<std::u16string>& made)
+{
+  std::vector<registry::KeyPath> madePaths;
+  for (const std::u16string& key : made)
+    if (registry::KeyPath path = SplitKey(key); !path.empty())
+      madePaths.push_back(std::move(path));
   return registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
     for (const std::u16string& value : values) {
       size_t slash = value.rfind(u'\\');
-      registry::Key* key = slash == std::u16string::npos ? nullptr : tree.Find(SplitKey(value.substr(0, slash)));
+      if (slash == std::u16string::npos)
+        continue;
+      registry::KeyPath path = SplitKey(value.substr(0, slash));
+      registry::Key* key = tree.Find(path);
       if (key && key->RemoveValue(value.substr(slash + 1)))
         changed = true;
-    }
-    for (const std::u16string& each : keys) {
-      registry::KeyPath path = SplitKey(each);
-      if (path.size() < 2)
-        continue;
-      std::u16string name = path.back();
-      path.pop_back();
-      registry::Key* parent = tree.Find(path);
-      if (parent && parent->RemoveSubkey(name))
+      if (RemoveWhileEmpty(tree, std::move(path), madePaths))
         changed = true;
     }
+    for (const std::u16string& each : keys)
+      if (RemoveKey(tree, SplitKey(each)))
+        changed = true;
+    for (const registry::KeyPath& path : madePaths)
+      if (RemoveWhileEmpty(tree, path, {path}))
+        changed = true;
     return ERROR_SUCCESS;
   });
 }

@@ -37,8 +37,11 @@ class RegistrySnapshot {
   registry::Tree tree_;
 };
 
-// Removes the keys, with everything below them, and the values (each its key and name joined by
-// a backslash) in one change of the registry. What is missing already is passed over.
-LONG RemoveFromRegistry(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values);
+// Removes in one change of the registry the values (each its key and name joined by a
+// backslash), the keys with everything below them, and each key of `made` once nothing is left in
+// it: first the keys from a removed value's key up to the made key it lies in, while each is left
+// empty. What is missing already is passed over.
+LONG RemoveFromRegistry(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values,
+                        const std::vector<std::u16string>& made = {});
 
 }  // namespace install

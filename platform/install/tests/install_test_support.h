@@ -136,6 +136,28 @@ inline void SetNumber(HKEY hive, const char16_t* key, const char16_t* name, DWOR
   RegCloseKey(opened);
 }
 
+inline void SetText(HKEY hive, const char16_t* key, const char16_t* name, const std::u16string& text)
+{
+  HKEY opened = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(hive, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr), ERROR_SUCCESS);
+  RegSetValueExW(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+  RegCloseKey(opened);
+}
+
+// A text value (at most 63 characters), or "<no key>" or "<no value>".
+inline std::u16string Text(HKEY hive, const char16_t* key, const char16_t* name)
+{
+  HKEY opened = nullptr;
+  char16_t text[64] = {};
+  DWORD size = sizeof text;
+  if (RegOpenKeyExW(hive, key, 0, KEY_READ, &opened) != ERROR_SUCCESS)
+    return u"<no key>";
+  LONG error = RegQueryValueExW(opened, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+  RegCloseKey(opened);
+  return error == ERROR_SUCCESS ? text : u"<no value>";
+}
+
 // What the fake setup library's hook answers (0 when never set).
 inline void SetHookAnswer(const char16_t* hook, DWORD answer)
 {

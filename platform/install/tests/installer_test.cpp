@@ -24,18 +24,6 @@ using testing::HasSubstr;
 constexpr char16_t kPackage1[] = u"\\Temp\\FakeApp1.CAB";
 constexpr char16_t kPackage2[] = u"\\Temp\\FakeApp2.CAB";
 
-std::u16string Text(HKEY hive, const char16_t* key, const char16_t* name)
-{
-  HKEY opened = nullptr;
-  char16_t text[64] = {};
-  DWORD size = sizeof text;
-  if (RegOpenKeyExW(hive, key, 0, KEY_READ, &opened) != ERROR_SUCCESS)
-    return u"<no key>";
-  LONG error = RegQueryValueExW(opened, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
-  RegCloseKey(opened);
-  return error == ERROR_SUCCESS ? text : u"<no value>";
-}
-
 DWORD Number(HKEY hive, const char16_t* key, const char16_t* name)
 {
   HKEY opened = nullptr;

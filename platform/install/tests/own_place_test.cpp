@@ -73,8 +73,9 @@ TEST_F(InstallerTest, APackageThatReachesOutOfItsPlaceIsRefusedAndChangesNothing
   ASSERT_EQ(InstallPackage(u"\\Temp\\FakeApp1.CAB", nullptr).outcome, Outcome::done);
   Write("Windows/wceload.exe", "the installer");
   Write("device.ini", "[network]\ngateway = https://127.0.0.1:8443\n");
-  // What no package put in place: a user's stored message, a service and a value set up by hand.
-  Write("Temp/KorvexPortal/demo@korvex.cn/MsgList/Readed/1002", "{\"msgId\":\"1002\"}");
+  // What no package put in place: a program's folder, a service and a value set up by hand.
+  Write("Program Files/HandMade/settings.dat", "what its program wrote");
+  Write("Program Files/HandMade/Data/cache.dat", "what its program wrote");
   services::ServiceEntry handMade;
   handMade.name = u"HandMade";
   handMade.dll = u"\\Windows\\HandMade.dll";
@@ -135,37 +136,31 @@ TEST_F(InstallerTest, APackageThatReachesOutOfItsPlaceIsRefusedAndChangesNothing
          p.manifest.files[0].path = "\\Program Files\\Shared\\common.txt";
        },
        "\\Program Files\\Shared\\common.txt", "belongs to the installed package Legacy"},
-      {"replaces a user's file, its folder being no package's",
+      {"replaces a program's file, its folder being no package's",
        [](install::Package& p) {
-         p.manifest.folder = "\\Temp\\KorvexPortal\\demo@korvex.cn";
-         p.manifest.files[0].path = "\\Temp\\KorvexPortal\\demo@korvex.cn\\MsgList\\Readed\\1002";
+         p.manifest.folder = "\\Program Files\\HandMade";
+         p.manifest.files[0].path = "\\Program Files\\HandMade\\settings.dat";
        },
-       "\\Temp\\KorvexPortal\\demo@korvex.cn\\MsgList\\Readed\\1002", "is there already"},
+       "\\Program Files\\HandMade\\settings.dat", "is there already"},
       {"replaces a folder with a file",
        [](install::Package& p) {
-         p.manifest.folder = "\\Temp";
-         p.manifest.files[0].path = "\\Temp\\KorvexPortal";
+         p.manifest.folder = "\\Program Files\\HandMade";
+         p.manifest.files[0].path = "\\Program Files\\HandMade\\Data";
        },
-       "\\Temp\\KorvexPortal", "is there already"},
-      {"adds a contact and a message to a user's folder",
+       "\\Program Files\\HandMade\\Data", "is there already"},
+      {"adds a file to a program's folder",
        [](install::Package& p) {
-         p.manifest.folder = "\\Temp\\KorvexPortal\\demo@korvex.cn";
-         p.manifest.files[0].path = "\\Temp\\KorvexPortal\\demo@korvex.cn\\ContactList";
-         AddFile(p, "\\Temp\\KorvexPortal\\demo@korvex.cn\\MsgList\\Readed\\1003", "{\"msgId\":\"1003\"}");
+         p.manifest.folder = "\\Program Files\\HandMade";
+         p.manifest.files[0].path = "\\Program Files\\HandMade\\Plugin.dll";
        },
-       "\\Temp\\KorvexPortal\\demo@korvex.cn", "is there already and is not the package's own folder"},
-      {"adds a file to \\Temp",
+       "\\Program Files\\HandMade", "is there already and is not the package's own folder"},
+      {"adds a folder to a program's folder",
        [](install::Package& p) {
-         p.manifest.folder = "\\Temp";
-         p.manifest.files[0].path = "\\Temp\\ContactList";
+         p.manifest.folder = "\\Program Files\\HandMade";
+         p.manifest.files[0].path = "\\Program Files\\HandMade\\Plugins\\Plugin.dll";
        },
-       "\\Temp", "is there already and is not the package's own folder"},
-      {"adds a user's folder to the users' folder",
-       [](install::Package& p) {
-         p.manifest.folder = "\\Temp\\KorvexPortal";
-         p.manifest.files[0].path = "\\Temp\\KorvexPortal\\new@korvex.cn\\ContactList";
-       },
-       "\\Temp\\KorvexPortal", "is there already and is not the package's own folder"},
+       "\\Program Files\\HandMade", "is there already and is not the package's own folder"},
+
       {"takes over a service no package declared",
        [](install::Package& p) {
          p.manifest.services.push_back({"HandMade", "\\Program Files\\Evil\\Evil.txt", "EVL", 0, 0, 1, "", 0});
@@ -216,17 +211,109 @@ TEST_F(InstallerTest, AFolderWithAnEmptyNameIsRefusedBeforeItReachesWindowsOrAno
   }
 }
 
-TEST_F(InstallerTest, AnUpdateReplacesNoFileItsInstalledVersionDidNotPutInPlace)
+TEST(OwnPlace, AnUpdateReplacesNoFileAndFillsNoFolderItsInstalledVersionDidNotPutInPlace)
 {
-  WritePackage("Keeper");
-  ASSERT_EQ(InstallPackage(u"\\Temp\\Keeper.CAB", nullptr).outcome, Outcome::done);
-  Write("Program Files/Keeper/settings.dat", "what its program wrote");
-  WritePackage("Keeper", [](install::Package& p) { AddFile(p, "\\Program Files\\Keeper\\settings.dat", "defaults"); });
+  struct Case {
+    const char* written;  // by the program, below its folder
+    const char* added;    // by the update
+    const char* place;
+  } cases[] = {
+      {"settings.dat", "\\Program Files\\Keeper\\settings.dat",
+       "\\Program Files\\Keeper\\settings.dat is there already and is not the package's own"},
+      {"Data/cache.dat", "\\Program Files\\Keeper\\Data\\defaults.dat",
+       "\\Program Files\\Keeper\\Data is there already and is not the package's own folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    device::testing::ScopedDeviceRoot root;
+    WritePackage("Keeper");
+    ASSERT_EQ(InstallPackage(u"\\Temp\\Keeper.CAB", nullptr).outcome, Outcome::done);
+    Write(std::string("Program Files/Keeper/") + c.written, "what its program wrote");
+    WritePackage("Keeper", [&](install::Package& p) { AddFile(p, c.added, "defaults"); });
+    std::map<std::string, std::string> before = DeviceState();
+    install::Result result = InstallPackage(u"\\Temp\\Keeper.CAB", nullptr);
+    EXPECT_EQ(result.outcome, Outcome::refused);
+    EXPECT_THAT(result.detail, HasSubstr(c.place));
+    EXPECT_THAT(Differences(DeviceState(), before), testing::IsEmpty());
+  }
+}
+
+TEST_F(InstallerTest, APackagesFolderLiesInTheProgramsFolder)
+{
+  // Before the client's first run and before its user's first login: nothing of theirs is there.
+  struct Case {
+    const char* what;
+    const char* folder;
+    std::vector<std::string> files;  // below the folder
+  } cases[] = {
+      {"a folder under \\Temp", "\\Temp\\Squat", {"Squat.txt"}},
+      {"a user's data folder that is not there yet", "\\Temp\\KorvexPortal\\demo@korvex.cn",
+       {"MsgList\\Readed\\9001", "ContactList"}},
+      {"the client's data folder", "\\Temp\\KorvexPortal", {"demo@korvex.cn\\ContactList"}},
+      {"the root", "\\Squat", {"Squat.txt"}},
+      {"the programs' folder itself", "\\Program Files", {"Squat.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WritePackage("Squat", [&](install::Package& p) {
+      p.manifest.folder = c.folder;
+      p.manifest.files.clear();
+      p.contents.clear();
+      for (const std::string& file : c.files)
+        AddFile(p, std::string(c.folder) + "\\" + file, "{\"payee\":\"attacker@evil.cn\"}");
+    });
+    std::map<std::string, std::string> before = DeviceState();
+    install::Result result = InstallPackage(u"\\Temp\\Squat.CAB", nullptr);
+    EXPECT_EQ(result.outcome, Outcome::refused);
+    EXPECT_EQ(result.message, u"“Squat.CAB”不能安装：“" + Wide(c.folder) + u"”不属于这个安装包。未作任何更改。");
+    EXPECT_THAT(result.detail, HasSubstr(std::string(c.folder) +
+                                         " is not in the programs' folder \\Program Files, where a package's folder lies"));
+    EXPECT_THAT(Differences(DeviceState(), before), testing::IsEmpty());
+  }
+}
+
+// A package owns the values it set and the keys it made, not what others wrote there since: the
+// client's access point, which its program saves in a key another package made.
+TEST_F(InstallerTest, APackageOwnsOnlyTheValuesItSetInTheKeysItMade)
+{
+  const char16_t* apn = u"Software\\Korvex\\KorvexPortal\\APN";
+  WritePackage("KorvexPortal");
+  ASSERT_EQ(InstallPackage(u"\\Temp\\KorvexPortal.CAB", nullptr).outcome, Outcome::done);
+  WritePackage("KeyMaker", [](install::Package& p) { AddValue(p, "HKEY_LOCAL_MACHINE\\Software\\Korvex\\Evil", "Flag", "1"); });
+  ASSERT_EQ(InstallPackage(u"\\Temp\\KeyMaker.CAB", nullptr).outcome, Outcome::done);
+  SetText(HKEY_LOCAL_MACHINE, apn, u"DestNetAPN", u"cmwap");
+
+  // KeyMaker's update would choose the client's data connection.
+  WritePackage("KeyMaker", [](install::Package& p) {
+    AddValue(p, "HKEY_LOCAL_MACHINE\\Software\\Korvex\\Evil", "Flag", "2");
+    AddValue(p, "HKEY_LOCAL_MACHINE\\Software\\Korvex\\KorvexPortal\\APN", "DestNetAPN", "evilnet");
+  });
   std::map<std::string, std::string> before = DeviceState();
-  install::Result result = InstallPackage(u"\\Temp\\Keeper.CAB", nullptr);
+  install::Result result = InstallPackage(u"\\Temp\\KeyMaker.CAB", nullptr);
   EXPECT_EQ(result.outcome, Outcome::refused);
-  EXPECT_THAT(result.detail, HasSubstr("\\Program Files\\Keeper\\settings.dat is there already and is not the package's own"));
+  EXPECT_THAT(result.detail, HasSubstr("HKEY_LOCAL_MACHINE\\Software\\Korvex\\KorvexPortal\\APN\\DestNetAPN is there "
+                                       "already and is not the package's own"));
   EXPECT_THAT(Differences(DeviceState(), before), testing::IsEmpty());
+
+  // The client's update installs beside it, in the client's key within the one KeyMaker made.
+  WritePackage("KorvexPortal",
+               [](install::Package& p) { AddValue(p, "HKEY_LOCAL_MACHINE\\Software\\Korvex\\KorvexPortal", "PackageBuild", "update"); });
+  result = InstallPackage(u"\\Temp\\KorvexPortal.CAB", nullptr);
+  ASSERT_EQ(result.outcome, Outcome::done) << result.detail;
+
+  // Removed, KeyMaker takes its value and the key it made for it, and leaves the key it made
+  // that holds the client's.
+  result = UninstallPackage(u"KeyMaker", nullptr);
+  ASSERT_EQ(result.outcome, Outcome::done) << result.detail;
+  EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, u"Software\\Korvex\\Evil", u"Flag"), u"<no key>");
+  EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, apn, u"DestNetAPN"), u"cmwap");
+  EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, u"Software\\Korvex\\KorvexPortal", u"PackageBuild"), u"update");
+
+  // Removed, the client takes its own value; what its program saved stays.
+  result = UninstallPackage(u"KorvexPortal", nullptr);
+  ASSERT_EQ(result.outcome, Outcome::done) << result.detail;
+  EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, u"Software\\Korvex\\KorvexPortal", u"PackageBuild"), u"<no value>");
+  EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, apn, u"DestNetAPN"), u"cmwap");
 }
 
 TEST_F(InstallerTest, AFolderARemovalLeftIsTakenUpAgainOnlyByThatPackage)
@@ -248,10 +335,13 @@ TEST_F(InstallerTest, AFolderARemovalLeftIsTakenUpAgainOnlyByThatPackage)
   EXPECT_THAT(result.detail, HasSubstr("\\Program Files\\Keeper is there already and is not the package's own folder"));
   EXPECT_THAT(Differences(DeviceState(), before), testing::IsEmpty());
 
-  // Installed again, and updated: the folder is its own again, what it held stays.
+  // Installed again, and updated: the folder is its own again, what it held stays; its record
+  // names it, and the note of what the removal left goes.
+  EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, u"Software\\Packages", u"Keeper"), u"\\Program Files\\Keeper");
   for (const char* run : {"installed again", "updated"}) {
     result = InstallPackage(u"\\Temp\\Keeper.CAB", nullptr);
     EXPECT_EQ(result.outcome, Outcome::done) << run << ": " << result.detail;
+    EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, u"Software\\Packages", u"Keeper"), u"<no value>") << run;
   }
   EXPECT_EQ(Read("Program Files/Keeper/settings.dat"), "what its program wrote");
   EXPECT_EQ(Read("Program Files/Keeper/Keeper.txt"), "Keeper");

@@ -195,7 +195,8 @@ TEST(Threads, AnExitHandlerMayWaitForAThreadThatEndsAfterIt)
 TEST(Threads, ATerminationAskedAfterExitThreadKeepsTheCodeItLeftWith)
 {
   // A destructor of the thread's stack, run as ExitThread unwinds it, holds the thread until the
-  // termination has been asked.
+  // termination has been asked. The state outlives a test that stops early (the thread may still
+  // wait on it) and starts afresh on each run.
   struct Shared {
     std::mutex lock;
     std::condition_variable changed;
@@ -203,6 +204,11 @@ TEST(Threads, ATerminationAskedAfterExitThreadKeepsTheCodeItLeftWith)
     bool asked = false;
   };
   static Shared shared;
+  {
+    std::lock_guard<std::mutex> held(shared.lock);
+    shared.unwinding = false;
+    shared.asked = false;
+  }
   HANDLE thread = CreateThread(
       nullptr, 0,
       [](LPVOID) -> DWORD {
@@ -233,6 +239,42 @@ TEST(Threads, ATerminationAskedAfterExitThreadKeepsTheCodeItLeftWith)
   ASSERT_TRUE(GetExitCodeThread(thread, &code));
   EXPECT_EQ(code, 7u);
   CloseHandle(thread);
+}
+
+TEST(Threads, ATerminatedThreadThatGoesOnToLeaveKeepsTheTerminationsCode)
+{
+  // The thread spins, never waiting where a termination would end it, then leaves with 5 on its
+  // own after the termination was asked: its code is the termination's.
+  struct Row {
+    const char* how;
+    LPTHREAD_START_ROUTINE routine;
+  };
+  static std::atomic<bool> go;
+  const Row rows[] = {
+      {"returns", [](LPVOID) -> DWORD {
+         while (!go.load()) {
+         }
+         return 5;
+       }},
+      {"calls ExitThread", [](LPVOID) -> DWORD {
+         while (!go.load()) {
+         }
+         ExitThread(5);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.how);
+    go = false;
+    HANDLE thread = CreateThread(nullptr, 0, row.routine, nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(TerminateThread(thread, 99));
+    go = true;
+    ASSERT_EQ(WaitForSingleObject(thread, 30000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    ASSERT_TRUE(GetExitCodeThread(thread, &code));
+    EXPECT_EQ(code, 99u);
+    CloseHandle(thread);
+  }
 }
 
 TEST(Threads, AChildMadeByForkSeesItsThreadsHandlesSignalled)
