@@ -51,20 +51,21 @@ std::vector<std::u16string> ServiceKeys(const std::vector<std::u16string>& keys)
 std::vector<std::u16string> MadeKeys(const InstallRecord& record)
 {
   std::vector<std::u16string> made;
+  auto add = [&](std::u16string key) {
+    if (!Names(made, key))
+      made.push_back(std::move(key));
+  };
   for (const std::u16string& key : record.keys) {
     if (IsServiceKey(key))
       continue;
-    made.push_back(key);
+    add(key);
     for (const std::u16string& value : record.values) {
       const std::u16string valueKey = KeyOfValue(value);
       if (!IsWithin(valueKey, key))
         continue;
-      for (size_t end = valueKey.find(u'\\', key.size()); end != std::u16string::npos;
-           end = valueKey.find(u'\\', end + 1))
-        if (!Names(made, valueKey.substr(0, end)))
-          made.push_back(valueKey.substr(0, end));
-      if (!Names(made, valueKey))
-        made.push_back(valueKey);
+      for (size_t end = key.size(); end != std::u16string::npos; end = valueKey.find(u'\\', end + 1))
+        add(valueKey.substr(0, end));
+      add(valueKey);
     }
   }
   return made;

@@ -397,6 +397,12 @@ TEST_F(BrowserTest, ASecurePageSendsNothingInClearOnItsOwn)
       {"a return address the page named", "<p>已付款</p>", Act::ProgramSendsThePage, "/paid",
        "{plain}/paid?pwd=hunter2&card=6222000011112222"},
   };
+  // The text with {plain} standing for the plain listener's address.
+  auto withPlain = [&](std::string text) {
+    if (const size_t plain = text.find("{plain}"); plain != std::string::npos)
+      text.replace(plain, 7, gateway.httpUrl());
+    return text;
+  };
   kvtest::UseVirtualTime();
   gateway.serveFile("/logo.png", std::filesystem::path(KV_VIEWER_LIBRARY) / "logo.png", "image/png");
   InternetSetCookieW(Wide(Url("/")).c_str(), nullptr, u"JSESSIONID=s3ss10n; path=/");
@@ -405,8 +411,7 @@ TEST_F(BrowserTest, ASecurePageSendsNothingInClearOnItsOwn)
     std::string body = c.body;
     if (const size_t link = body.find("{link}"); link != std::string::npos)
       body.replace(link, 6, kRewrittenLink);
-    if (const size_t plain = body.find("{plain}"); plain != std::string::npos)
-      body.replace(plain, 7, gateway.httpUrl());
+    body = withPlain(body);
     gateway.servePage("/secure.htm", Reply::http(200, "<html><head><title>secure</title></head><body style=\"margin:0\">" +
                                                           body + "</body></html>"));
     gateway.clearRequests();
@@ -423,8 +428,7 @@ TEST_F(BrowserTest, ASecurePageSendsNothingInClearOnItsOwn)
     if (c.act == Act::TapLink || c.act == Act::TypeAndTapLink) {
       ASSERT_TRUE(kvtest::TapWindow(View(), POINT{8, 6}));
     } else if (c.act == Act::ProgramSendsThePage) {
-      std::string address = c.address;
-      address.replace(address.find("{plain}"), 7, gateway.httpUrl());
+      const std::string address = withPlain(c.address);
       CComPtr<IDispatch> document;
       CComPtr<IHTMLDocument2> html;
       ASSERT_EQ(S_OK, browser->get_Document(&document));
