@@ -103,8 +103,11 @@ class CPaymentService : public CPaymentServiceBase {
 // when the facade could not be made.
 CPaymentService* RegisterServiceCommands(const WCHAR* productId, const WCHAR* clientId);
 
-// The cookie text of the gateway page "/puc/webMC.htm" cut to "JSESSIONID=<id>"; the whole
-// text when it holds no "JSESSIONID"; empty without cookies.
+// The name of the gateway's session cookie.
+inline constexpr const WCHAR* kSessionCookieName = u"JSESSIONID";
+
+// "JSESSIONID=<id>" of the first cookie named exactly "JSESSIONID" that the gateway page
+// "/puc/webMC.htm" is sent; empty when it has none, or an empty id.
 CStringW& GetGatewaySessionCookie(CStringW& out);
 // Sets such a cookie back for the gateway's pages, which are https, as a secure cookie, as the
 // gateway set it: the session never goes to a plain address of the same host.

@@ -1,3 +1,4 @@
+#include "cookie_text.h"
 #include "gateway_address.h"
 #include "inet/cookie.h"
 #include "payment_service.h"
@@ -7,23 +8,17 @@ CStringW& GetGatewaySessionCookie(CStringW& out)
   out.Empty();
   CStringW url = GetGatewayUrl(u"/puc/webMC.htm");
   DWORD size = 0;
-  InternetGetCookieW(url, u"JSESSIONID", nullptr, &size);
-  if (size == 0) {
+  if (!InternetGetCookieW(url, kSessionCookieName, nullptr, &size) || size == 0) {
     return out;
   }
-  WCHAR* buffer = out.GetBuffer(static_cast<int>(size));
-  if (!InternetGetCookieW(url, u"", buffer, &size)) {
-    out.ReleaseBuffer(0);
-    return out;
-  }
-  out.ReleaseBuffer();
-  int start = out.Find(u"JSESSIONID");
-  if (start >= 0) {
-    out = out.Mid(start);
-    int end = out.Find(u';');
-    if (end >= 0) {
-      out = out.Left(end);
-    }
+  CStringW cookies;
+  WCHAR* buffer = cookies.GetBuffer(static_cast<int>(size));
+  const BOOL read = InternetGetCookieW(url, u"", buffer, &size);
+  cookies.ReleaseBuffer(read ? -1 : 0);
+  // The jar sends the secure session first: a plain namesake never stands before it.
+  std::optional<CStringW> session = FindCookie(cookies, kSessionCookieName);
+  if (session && !session->IsEmpty()) {
+    out = CStringW(kSessionCookieName) + u"=" + *session;
   }
   return out;
 }

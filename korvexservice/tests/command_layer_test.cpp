@@ -7,12 +7,14 @@
 
 #include "base/lasterror.h"
 #include "command_registry.h"
+#include "cookie_text.h"
 #include "inet/cookie.h"
 #include "payment_service.h"
 #include "service_command.h"
 #include "service_errors.h"
 #include "service_response.h"
 #include "service_test_support.h"
+#include "session_cookie_cases.h"
 #include "session_records.h"
 #include "testgateway/gateway_key.h"
 
@@ -175,18 +177,21 @@ TEST(SessionRecords, ReadersKeepTheirSnapshotWhileTheWorkerReplacesTheRecords)
   writer.join();
 }
 
-TEST(SessionCookie, IsCutToTheSessionIdOfTheGatewayPage)
+TEST(SessionCookie, IsTheFirstCookieNamedExactlyJsessionidOfTheGatewayPage)
 {
   device::testing::ScopedDeviceRoot root;
   std::ofstream(std::filesystem::path(root.path()) / "device.ini") << "[network]\ngateway = https://127.0.0.1:8443\n";
-  // The process's jar outlives a test: what a run before left goes first.
-  for (const WCHAR* name : {u"lang", u"JSESSIONID", u"theme"})
-    InternetSetCookieW(u"https://127.0.0.1:8443/", name, u"; path=/; max-age=0");
+  sessiontest::ForgetCaseCookies("127.0.0.1:8443");
   CStringW cookie(u"stale");
-  EXPECT_TRUE(GetGatewaySessionCookie(cookie).IsEmpty());
-
-  InternetSetCookieW(u"https://127.0.0.1:8443/puc/webMC.htm", nullptr, u"lang=zh; path=/");
-  EXPECT_EQ(GetGatewaySessionCookie(cookie), u"lang=zh");  // no session cookie: the whole text
+  EXPECT_TRUE(GetGatewaySessionCookie(cookie).IsEmpty()) << "no cookies";
+  for (const sessiontest::SessionCase& c : sessiontest::SessionCases()) {
+    SCOPED_TRACE(c.name);
+    sessiontest::SetCaseCookies("127.0.0.1:8443", c);
+    EXPECT_EQ(Utf8(GetGatewaySessionCookie(cookie).GetString()), c.session);
+  }
+  // Other cookies before and after it are cut away.
+  sessiontest::ForgetCaseCookies("127.0.0.1:8443");
+  InternetSetCookieW(u"https://127.0.0.1:8443/puc/webMC.htm", nullptr, u"lang=zh; path=/puc");
   InternetSetCookieW(u"https://127.0.0.1:8443/puc/webMC.htm", nullptr, u"JSESSIONID=abc123; path=/");
   InternetSetCookieW(u"https://127.0.0.1:8443/puc/webMC.htm", nullptr, u"theme=blue; path=/");
   EXPECT_EQ(GetGatewaySessionCookie(cookie), u"JSESSIONID=abc123");
@@ -204,7 +209,7 @@ TEST(SessionCookie, IsSetBackForAGatewayOverTlsAsASecureCookie)
   WCHAR plain[1024] = {};
   DWORD size = 1024;
   InternetGetCookieW(u"http://127.0.0.1:8080/", u"JSESSIONID", plain, &size);
-  EXPECT_EQ(std::u16string(plain).find(u"JSESSIONID"), std::u16string::npos) << Utf8(plain);
+  EXPECT_FALSE(FindCookie(plain, kSessionCookieName)) << Utf8(plain);
 }
 
 class FanOut : public ::testing::Test {

@@ -33,6 +33,12 @@ bool PathMatches(std::string_view requestPath, std::string_view cookiePath)
          requestPath[cookiePath.size()] == '/';
 }
 
+// Whether the name begins with the prefix (lower case), in any case.
+bool HasPrefix(std::string_view name, std::string_view prefix)
+{
+  return name.size() >= prefix.size() && LowerAscii(name.substr(0, prefix.size())) == prefix;
+}
+
 // The folder of the request's path: up to, not including, its last "/"; "/" at the top.
 std::string DefaultPath(std::string_view requestPath)
 {
@@ -69,6 +75,8 @@ bool CookieJar::Store(const UrlParts& url, std::string_view setCookie, std::time
   cookie.path = DefaultPath(url.path);
 
   bool hasMaxAge = false;
+  bool hasDomain = false;
+  bool rootPath = false;  // the last Path attribute is "/"
   while (end != std::string_view::npos) {
     size_t start = end + 1;
     end = setCookie.find(';', start);
@@ -104,8 +112,11 @@ bool CookieJar::Store(const UrlParts& url, std::string_view setCookie, std::time
       }
       cookie.hostOnly = domain == url.host;
       cookie.domain = domain;
-    } else if (name == "path" && !value.empty() && value.front() == '/') {
-      cookie.path = value;
+      hasDomain = true;
+    } else if (name == "path") {
+      rootPath = value == "/";
+      if (!value.empty() && value.front() == '/')
+        cookie.path = value;
     } else if (name == "secure") {
       cookie.secure = true;
     }
@@ -118,11 +129,26 @@ bool CookieJar::Store(const UrlParts& url, std::string_view setCookie, std::time
   if (cookie.secure && !overTls) {
     return false;
   }
+  // Cookie prefixes (RFC 6265bis): a server relies on "__Secure-" having come over TLS, and on
+  // "__Host-" also being its host's alone, for all of it.
+  if (HasPrefix(cookie.name, "__secure-") && !cookie.secure) {
+    return false;
+  }
+  if (HasPrefix(cookie.name, "__host-") && (!cookie.secure || hasDomain || !rootPath)) {
+    return false;
+  }
 
   std::lock_guard lock(mutex_);
   RemoveExpired(now);
   if (!overTls && ShadowsSecureCookie(cookie)) {
     return false;
+  }
+  // Nor does a plain cookie that came before stand before a secure one: whoever reads the first
+  // of a name gets the secure one. (Its namesake of the same place it replaces, below.)
+  if (cookie.secure) {
+    std::erase_if(cookies_, [&](const Cookie& old) {
+      return !old.secure && Shadows(old, cookie) && !(old.domain == cookie.domain && old.path == cookie.path);
+    });
   }
   auto same = std::find_if(cookies_.begin(), cookies_.end(), [&](const Cookie& old) {
     return old.name == cookie.name && old.domain == cookie.domain && old.path == cookie.path;
@@ -173,13 +199,17 @@ std::string CookieJar::CookiesFor(const UrlParts& url, std::time_t now)
   return header;
 }
 
+bool CookieJar::Shadows(const Cookie& cookie, const Cookie& secure)
+{
+  return cookie.name == secure.name &&
+         (DomainMatches(secure.domain, cookie.domain) || DomainMatches(cookie.domain, secure.domain)) &&
+         PathMatches(cookie.path, secure.path);
+}
+
 bool CookieJar::ShadowsSecureCookie(const Cookie& cookie) const
 {
-  return std::any_of(cookies_.begin(), cookies_.end(), [&](const Cookie& old) {
-    return old.secure && old.name == cookie.name &&
-           (DomainMatches(old.domain, cookie.domain) || DomainMatches(cookie.domain, old.domain)) &&
-           PathMatches(cookie.path, old.path);
-  });
+  return std::any_of(cookies_.begin(), cookies_.end(),
+                     [&](const Cookie& old) { return old.secure && Shadows(cookie, old); });
 }
 
 void CookieJar::RemoveExpired(std::time_t now)

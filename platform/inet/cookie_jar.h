@@ -19,10 +19,12 @@ class CookieJar {
   static CookieJar& Process();
 
   // Stores a cookie in Set-Cookie form ("name=value; Path=/; Max-Age=60") for the URL that set
-  // it. Returns false when the text is no cookie or names a domain the URL may not set, and when
-  // a URL that is not https sets a secure cookie or one that would replace, shadow or expire a
-  // secure cookie (of its name, a domain either matches and a path its own lies in); an expired
-  // cookie removes the one it names and returns true.
+  // it. Returns false when the text is no cookie or names a domain the URL may not set; when a
+  // URL that is not https sets a secure cookie or one that would replace, shadow or expire a
+  // secure cookie (of its name, a domain either matches and a path its own lies in); and when a
+  // "__Secure-" cookie is not secure, or a "__Host-" one not secure, with a Domain or without
+  // "Path=/". A secure cookie drops the plain ones it would have refused. An expired cookie
+  // removes the one it names and returns true.
   bool Store(const UrlParts& url, std::string_view setCookie, std::time_t now = std::time(nullptr));
 
   // "a=1; b=2" for a request to the URL (longer paths first, then older cookies first); empty
@@ -44,8 +46,9 @@ class CookieJar {
 
   static constexpr size_t kMaxPerDomain = 50;
 
-  // Whether the jar holds a secure cookie that the cookie would take the place of, stand
-  // before or expire.
+  // Whether the cookie would take the place of the secure one, stand before it or expire it.
+  static bool Shadows(const Cookie& cookie, const Cookie& secure);
+  // Whether the jar holds a secure cookie that the cookie shadows.
   bool ShadowsSecureCookie(const Cookie& cookie) const;
   void RemoveExpired(std::time_t now);
   void LimitDomain(const std::string& domain);

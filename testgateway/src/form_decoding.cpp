@@ -59,7 +59,7 @@ void addCookies(std::string_view header, std::map<std::string, std::string>& coo
     auto equals = pair.find('=');
     if (equals == std::string_view::npos) continue;
     std::string_view name = trimSpaces(pair.substr(0, equals));
-    if (!name.empty()) cookies[std::string(name)] = std::string(trimSpaces(pair.substr(equals + 1)));
+    if (!name.empty()) cookies.try_emplace(std::string(name), trimSpaces(pair.substr(equals + 1)));
   }
 }
 

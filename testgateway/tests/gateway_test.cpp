@@ -109,7 +109,7 @@ TEST_F(GatewayTest, SendsCookiesAndHeadersAndReadsTheClientsCookies) {
   reply.headers.emplace_back("Location", "/elsewhere");
   gateway.script("login", reply);
   auto c = client();
-  auto result = c.Post("/home/mobile.htm", {{"Cookie", "JSESSIONID=old; theme = dark "}},
+  auto result = c.Post("/home/mobile.htm", {{"Cookie", "JSESSIONID=old; theme = dark ; JSESSIONID=shadowed"}},
                        requestBody(R"({"operationType":"login"})"), testing::kFormType);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->get_header_value_count("Set-Cookie"), 2u);

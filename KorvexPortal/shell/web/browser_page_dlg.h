@@ -35,6 +35,8 @@ class CBrowserPageDlg : public CBaseDlg {
   BOOL HasSecondLabel() override { return FALSE; }
 
   CTradePayDlg* GetTradePayDialog() const { return m_pTradePayDlg.get(); }
+  // The session it read when it opened, to set back when it goes (for tests).
+  const CStringW& GetSessionCookie() const { return m_strSessionCookie; }
 
   // The control's window and its page view (for tests and the focus rule); null without them.
   HWND GetBrowserHost() const { return m_host.m_hWnd; }

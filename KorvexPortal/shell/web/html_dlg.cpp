@@ -1,11 +1,10 @@
 #include "html_dlg.h"
 
 #include "app_services.h"
-#include "gateway_address.h"
 #include "html_ids.h"
-#include "inet/cookie.h"
 #include "log_writer.h"
 #include "message_box_types.h"
+#include "payment_service.h"
 #include "web_text.h"
 
 namespace {
@@ -13,7 +12,6 @@ namespace {
 constexpr const WCHAR* kLoadFailedText = u"连接服务器失败，请稍后再试";
 constexpr const WCHAR* kUnavailableText = u"当前服务不可用，请稍候重试";
 constexpr const WCHAR* kBadMenuText = u"获取数据格式错误";
-constexpr const WCHAR* kWebCentrePath = u"/puc/webMC.htm";
 constexpr int kLeftBase = 133;
 constexpr int kRightBase = 143;
 constexpr int kLeftLast = 142;
@@ -64,21 +62,8 @@ LRESULT CHtmlDlg::OnInitDialog(UINT, WPARAM wParam, LPARAM lParam, BOOL&)
 
 void CHtmlDlg::ReadSessionCookie()
 {
-  m_strSessionCookie.Empty();
+  GetGatewaySessionCookie(m_strSessionCookie);
   m_bCookieStale = false;
-  CStringW url = GetGatewayUrl(kWebCentrePath);
-  DWORD size = 0;
-  if (!InternetGetCookieW(url, u"JSESSIONID", nullptr, &size) || size == 0)
-    return;
-  CStringW cookies;
-  WCHAR* buffer = cookies.GetBuffer(static_cast<int>(size));
-  BOOL read = InternetGetCookieW(url, nullptr, buffer, &size);
-  cookies.ReleaseBuffer();
-  int start = read ? cookies.Find(u"JSESSIONID") : -1;
-  if (start < 0)
-    return;
-  int end = cookies.Find(u';', start);
-  m_strSessionCookie = end < 0 ? cookies.Mid(start) : cookies.Mid(start, end - start);
 }
 
 LRESULT CHtmlDlg::OnActivate(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)

@@ -584,10 +584,6 @@ void Browser::Activate(uint32_t id)
   const bool wasChecked = toggles && document.Control(*node).checked;
   if (toggles)
     dom::SetChecked(document, *node, type == "radio" || !wasChecked);
-  // Where the link the person tapped led when they tapped it, before its handlers could change it.
-  const dom::Node* tappedLink = EnclosingLink(node);
-  const std::optional<std::u16string> tapped =
-      tappedLink ? page->Resolve(Wide(tappedLink->AttributeOr("href"))) : std::nullopt;
   const bool proceed = page->Script().Fire(*node, "click");
   node = document.Find(id);
   if (!proceed && toggles && node)
@@ -610,11 +606,10 @@ void Browser::Activate(uint32_t id)
     return;
   }
   if (const dom::Node* link = EnclosingLink(node))
-    FollowLink(page, *link, tapped);
+    FollowLink(page, *link);
 }
 
-void Browser::FollowLink(const std::shared_ptr<BrowserPage>& page, const dom::Node& link,
-                         const std::optional<std::u16string>& tapped)
+void Browser::FollowLink(const std::shared_ptr<BrowserPage>& page, const dom::Node& link)
 {
   const std::u16string href = Wide(link.AttributeOr("href"));
   const std::optional<std::u16string> target = page->Resolve(href);
@@ -629,8 +624,9 @@ void Browser::FollowLink(const std::shared_ptr<BrowserPage>& page, const dom::No
     return;
   Navigation navigation;
   navigation.url = *target;
-  // An address the page's handlers put in the link's place is the page's choice, not the person's.
-  if (target != tapped)
+  // The person chose the address only as the page came; one its script set, whenever, or a
+  // link it made, is the page's own choice.
+  if (!page->Document().AddressAsParsed(link))
     navigation.page = page->Url();
   Navigate(std::move(navigation));
 }

@@ -81,10 +81,10 @@ class Browser final : public IWebBrowser2,
     std::string headers;
     bool replace = false;            // takes the place of the current history entry
     std::optional<size_t> history;   // goes back to this history entry
-    // The page that started it on its own (its script, a form of it, a link its click handler
-    // rewrote, the program's navigation through its document); empty for the program's own
-    // navigations and the links the user taps. Such a navigation keeps to the rule of the
-    // page's redirects (page_fetch.h).
+    // The page that started it on its own (its script, a form of it, a tapped link whose
+    // address its script set or made, the program's navigation through its document); empty
+    // for the program's own navigations and the links the user taps as the page came. Such a
+    // navigation keeps to the rule of the page's redirects (page_fetch.h).
     std::u16string page;
   };
 
@@ -110,10 +110,9 @@ class Browser final : public IWebBrowser2,
   void DropCompletion();
   void Failed(Navigation navigation, LONG status);
   void Show(std::shared_ptr<BrowserPage> page);
-  // Follows the link the person tapped; `tapped` is where it led before the page's click
-  // handlers ran. When they changed that, the navigation is the page's own.
-  void FollowLink(const std::shared_ptr<BrowserPage>& page, const dom::Node& link,
-                  const std::optional<std::u16string>& tapped);
+  // Follows the link the person tapped. When its address is not as the page came (a script
+  // set it, made the link or changed the page's base), the navigation is the page's own.
+  void FollowLink(const std::shared_ptr<BrowserPage>& page, const dom::Node& link);
   void Submit(const std::shared_ptr<BrowserPage>& page, dom::Node& form, const dom::Node* submitter);
   void RememberInHistory(const Navigation& navigation);
   void RunQueued();

@@ -32,6 +32,7 @@ int DepthOf(const Node& node)
 Document::Document(std::string_view html) : root_(NewNode(NodeKind::Document))
 {
   Parse(*root_, html, false);
+  parsed_ = true;
 }
 
 Document::~Document() = default;
@@ -45,8 +46,17 @@ std::unique_ptr<Node> Document::NewNode(NodeKind kind)
 
 void Document::Adopt(Node& parent, std::unique_ptr<Node> child)
 {
+  if (parsed_ && child->IsElement())
+    AddressChanged(*child);
   child->parent = &parent;
   parent.children.push_back(std::move(child));
+}
+
+void Document::AddressChanged(Node& element)
+{
+  element.addressChanged = true;
+  if (element.Is("base"))
+    baseChanged_ = true;
 }
 
 void Document::Parse(Node& parent, std::string_view html, bool fragment)
@@ -180,6 +190,8 @@ void Document::SetTitle(std::string_view title)
 void Document::SetAttribute(Node& element, std::string_view name, std::string_view value)
 {
   const std::string lower = LowerAscii(name);
+  if (lower == "href")
+    AddressChanged(element);
   for (auto& attribute : element.attributes)
     if (attribute.first == lower) {
       attribute.second = value;
@@ -196,6 +208,8 @@ void Document::RemoveAttribute(Node& element, std::string_view name)
   auto& attributes = element.attributes;
   auto end = std::remove_if(attributes.begin(), attributes.end(), [&](const auto& a) { return a.first == lower; });
   if (end != attributes.end()) {
+    if (lower == "href")
+      AddressChanged(element);
     attributes.erase(end, attributes.end());
     ++version_;
   }
@@ -206,6 +220,7 @@ void Document::RemoveChildren(Node& element)
   for (auto& child : element.children)
     Walk(*child, [this](Node& node) {
       nodes_.erase(node.id);
+      baseChanged_ = baseChanged_ || node.Is("base");
       return true;
     });
   element.children.clear();

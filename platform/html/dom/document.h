@@ -33,6 +33,9 @@ class Document {
   Node* Find(uint32_t id) const;
   // Counts the changes made through the calls below.
   uint64_t Version() const { return version_; }
+  // Whether the element's address is as the page came: the element was parsed with the page, no
+  // change since set or removed its href, and no change made, removed or set a <base>.
+  bool AddressAsParsed(const Node& element) const { return !element.addressChanged && !baseChanged_; }
 
   // The first element in document order for which `match` holds; null when none does.
   Node* FindElement(const std::function<bool(const Node&)>& match) const;
@@ -61,9 +64,14 @@ class Document {
   void RemoveChildren(Node& element);
   void Parse(Node& parent, std::string_view html, bool fragment);
 
+  // Notes a change of the element's address (its href, or one a <base> gives).
+  void AddressChanged(Node& element);
+
   std::unordered_map<uint32_t, Node*> nodes_;
   uint32_t nextId_ = 1;
   uint64_t version_ = 0;
+  bool parsed_ = false;        // the page is parsed: what is made from now on is made by changes
+  bool baseChanged_ = false;
   std::unique_ptr<Node> root_;  // after the id table, which its making fills
 };
 

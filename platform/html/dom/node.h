@@ -49,6 +49,8 @@ struct Node {
   Node* parent = nullptr;
   std::vector<std::unique_ptr<Node>> children;
   std::unique_ptr<ControlState> control;  // a form control's state, once it has been asked for
+  // Made, or its href set or removed, after the page was parsed: by the page's script.
+  bool addressChanged = false;
 };
 
 // Calls `visit` for the node and every node below it, in document order; `visit` returns false

@@ -182,18 +182,32 @@ class BrowserTest : public ::testing::Test {
     return names;
   }
 
-  // The page's script object and a call of one of its functions, as the HTML page dialog makes it.
-  CComPtr<IDispatchEx> Script()
+  // The document of the page shown; null without one.
+  CComPtr<IHTMLDocument2> Document()
   {
     CComPtr<IDispatch> document;
     CComPtr<IHTMLDocument2> html;
+    if (browser->get_Document(&document) == S_OK && document)
+      document->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&html));
+    return html;
+  }
+  // The page's script object and a call of one of its functions, as the HTML page dialog makes it.
+  CComPtr<IDispatchEx> Script()
+  {
+    CComPtr<IHTMLDocument2> html = Document();
     CComPtr<IDispatch> script;
     CComPtr<IDispatchEx> scriptEx;
-    if (browser->get_Document(&document) == S_OK && document &&
-        SUCCEEDED(document->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&html))) &&
-        SUCCEEDED(html->get_Script(&script)))
+    if (html && SUCCEEDED(html->get_Script(&script)))
       script->QueryInterface(IID_IDispatchEx, reinterpret_cast<void**>(&scriptEx));
     return scriptEx;
+  }
+  // The program sends the page to the address through its document, as to the page's own.
+  HRESULT PutUrl(IHTMLDocument2* document, const std::string& address)
+  {
+    BSTR url = SysAllocString(Wide(address).c_str());
+    const HRESULT result = document->put_URL(url);
+    SysFreeString(url);
+    return result;
   }
   struct Call {
     HRESULT result;

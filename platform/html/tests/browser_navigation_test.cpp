@@ -358,9 +358,19 @@ TEST_F(BrowserTest, NoRedirectLeadsAPageOrAFileItLinksOffTls)
 TEST_F(BrowserTest, ASecurePageSendsNothingInClearOnItsOwn)
 {
   // After the load: a timer's time passes; the person taps the first button, or the link at
-  // the top (after typing the password); the program sends the page to `address`, as the client
-  // does with the return address a page named once its trade is paid.
-  enum class Act { Load, Timer, TapSubmit, TapLink, TypeAndTapLink, ProgramSendsThePage };
+  // the top (after typing the password; after that, once the page's timer ran; twice); the
+  // program sends the page to `address`, as the client does with the return address a page
+  // named once its trade is paid.
+  enum class Act {
+    Load,
+    Timer,
+    TapSubmit,
+    TapLink,
+    TypeAndTapLink,
+    TypeWaitAndTapLink,
+    TypeAndTapLinkTwice,
+    ProgramSendsThePage
+  };
   struct Case {
     const char* name;
     const char* body;  // {plain} stands for the plain listener's address
@@ -394,6 +404,33 @@ TEST_F(BrowserTest, ASecurePageSendsNothingInClearOnItsOwn)
        Act::TapLink, "/rewritten"},
       {"a tapped link its handler rewrote with what was typed",
        R"(<p style="margin:0">{link}<input type="password" id="pwd" value=""></p>)", Act::TypeAndTapLink, "/rewritten"},
+      {"a link a timer rewrote with what was typed",
+       R"(<p style="margin:0"><a id="pay" href="/safe.htm">付款</a><input type="password" id="pwd" value=""></p>
+          <script>function copy() {
+            document.getElementById('pay').href = '{plain}/timer_link?pwd=' + document.getElementById('pwd').value;
+            setTimeout(copy, 500);
+          }
+          setTimeout(copy, 500);</script>)",
+       Act::TypeWaitAndTapLink, "/timer_link"},
+      {"a link onload rewrote",
+       R"(<p style="margin:0"><a id="pay" href="/safe.htm">付款</a><input type="password" id="pwd" value=""></p>
+          <script>window.onload = function () {
+            document.getElementById('pay').setAttribute('href', '{plain}/onload_link');
+          };</script>)",
+       Act::TypeAndTapLink, "/onload_link"},
+      {"a link written with innerHTML",
+       R"(<p style="margin:0"><span id="slot"></span><input type="password" id="pwd" value=""></p>
+          <script>document.getElementById('slot').innerHTML = '<a href="{plain}/inner_link">付款</a>';</script>)",
+       Act::TypeAndTapLink, "/inner_link"},
+      {"a link a click handler rewrote and stopped, tapped again",
+       R"(<p style="margin:0"><a href="/safe.htm" onclick="if (this.href.indexOf('http:') == 0) return true;
+          this.href = '{plain}/second_tap?pwd=' + document.getElementById('pwd').value; return false;">付款</a><input
+          type="password" id="pwd" value=""></p>)",
+       Act::TypeAndTapLinkTwice, "/second_tap"},
+      {"a link under a base the script changed",
+       R"(<base href="/"><p style="margin:0"><a href="base_link">付款</a><input type="password" id="pwd" value=""></p>
+          <script>document.getElementsByTagName('base')[0].href = '{plain}/';</script>)",
+       Act::TypeAndTapLink, "/base_link"},
       {"a return address the page named", "<p>已付款</p>", Act::ProgramSendsThePage, "/paid",
        "{plain}/paid?pwd=hunter2&card=6222000011112222"},
   };
@@ -417,25 +454,28 @@ TEST_F(BrowserTest, ASecurePageSendsNothingInClearOnItsOwn)
     gateway.clearRequests();
     testing::internal::CaptureStderr();
     Load(Url("/secure.htm"));
+    const bool typesFirst =
+        c.act == Act::TypeAndTapLink || c.act == Act::TypeWaitAndTapLink || c.act == Act::TypeAndTapLinkTwice;
     if (c.act == Act::Timer) {
       ASSERT_TRUE(kvtest::AdvanceTime(500));
     } else if (c.act == Act::TapSubmit) {
       ASSERT_TRUE(kvtest::TapWindow(Fields(u"BUTTON").at(0)));
-    } else if (c.act == Act::TypeAndTapLink) {
+    } else if (typesFirst) {
       ASSERT_TRUE(kvtest::TapWindow(Fields(u"EDIT").at(0)));
       ASSERT_TRUE(kvtest::TypeText(u"hunter2"));
     }
-    if (c.act == Act::TapLink || c.act == Act::TypeAndTapLink) {
+    if (c.act == Act::TypeWaitAndTapLink) {
+      ASSERT_TRUE(kvtest::AdvanceTime(500));
+    } else if (c.act == Act::TypeAndTapLinkTwice) {
+      ASSERT_TRUE(kvtest::TapWindow(View(), POINT{8, 6}));
+      EXPECT_EQ(Title(), "secure") << "the first tap was stopped";
+    }
+    if (typesFirst || c.act == Act::TapLink) {
       ASSERT_TRUE(kvtest::TapWindow(View(), POINT{8, 6}));
     } else if (c.act == Act::ProgramSendsThePage) {
-      const std::string address = withPlain(c.address);
-      CComPtr<IDispatch> document;
-      CComPtr<IHTMLDocument2> html;
-      ASSERT_EQ(S_OK, browser->get_Document(&document));
-      ASSERT_EQ(S_OK, document->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&html)));
-      BSTR url = SysAllocString(Wide(address).c_str());
-      EXPECT_EQ(S_OK, html->put_URL(url));
-      SysFreeString(url);
+      CComPtr<IHTMLDocument2> html = Document();
+      ASSERT_TRUE(html);
+      EXPECT_EQ(S_OK, PutUrl(html, withPlain(c.address)));
     }
     if (c.refused) {
       ASSERT_TRUE(WaitForDocument(2));
@@ -491,6 +531,42 @@ TEST_F(BrowserTest, ASecurePageSendsNothingInClearOnItsOwn)
   const auto request = gateway.waitForPath("/plain.htm");
   ASSERT_TRUE(request);
   EXPECT_FALSE(request->tls);
+}
+
+// The program sends a page on only while it is shown, and only to a web address: nothing is
+// fetched, and nothing of the page runs, otherwise.
+TEST_F(BrowserTest, APageIsSentOnOnlyWhileShownAndOnlyToTheWeb)
+{
+  gateway.servePage("/first.htm", Reply::http(200, "<title>first</title>"));
+  gateway.servePage("/second.htm", Reply::http(200, "<title>second</title>"));
+  gateway.servePage("/next.htm", Reply::http(200, "<title>next</title>"));
+  Load(Url("/first.htm"));
+  CComPtr<IHTMLDocument2> first = Document();
+  ASSERT_TRUE(first);
+  events.clear();
+  for (const char* address : {"javascript:document.title = 'ran'", "about:blank", "file:///etc/passwd",
+                              "ftp://127.0.0.1/next.htm"}) {
+    EXPECT_EQ(PutUrl(first, address), E_INVALIDARG) << address;
+  }
+  ASSERT_TRUE(kvtest::RunUntilIdle());
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(Title(), "first");
+
+  Load(Url("/second.htm"));
+  EXPECT_EQ(PutUrl(first, Url("/next.htm")), E_FAIL) << "the page is no longer shown";
+  ASSERT_TRUE(kvtest::RunUntilIdle());
+  EXPECT_EQ(Title(), "second");
+  EXPECT_EQ(Count(DISPID_BEFORENAVIGATE2), 1u);
+
+  CComPtr<IHTMLDocument2> second = Document();
+  ASSERT_TRUE(second);
+  events.clear();
+  EXPECT_EQ(PutUrl(second, "/next.htm"), S_OK);
+  ASSERT_TRUE(WaitForDocument());
+  EXPECT_EQ(Title(), "next");
+  const auto requests = gateway.requests();
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.path == "/next.htm"; }), 1)
+      << "fetched for the page shown alone";
 }
 
 // A plain reply may be anyone's: the session the gateway set over TLS stays the one sent.

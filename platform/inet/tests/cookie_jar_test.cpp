@@ -87,6 +87,7 @@ TEST(CookieJar, APlainReplyLeavesSecureCookiesAlone)
 {
   const std::string page = "https://pay.example.com/home/x";
   const std::string plainPage = "http://pay.example.com/home/x";
+  constexpr const char* kSession = "JSESSIONID=user; Path=/; Secure";
   struct Case {
     const char* name;
     const char* url;        // that sets the cookie
@@ -94,6 +95,8 @@ TEST(CookieJar, APlainReplyLeavesSecureCookiesAlone)
     bool stored;
     const char* overTls;    // what then goes to `page`
     const char* inClear;    // and to `plainPage`
+    const char* secure = kSession;  // what `page` set before
+    std::time_t later = 0;  // seconds after that, the cookie is set and the cookies read
   };
   const Case cases[] = {
       {"a secure cookie over http", "http://pay.example.com/", "track=1; Secure", false, "JSESSIONID=user", ""},
@@ -103,7 +106,13 @@ TEST(CookieJar, APlainReplyLeavesSecureCookiesAlone)
        ""},
       {"the parent domain", "http://shop.example.com/", "JSESSIONID=attacker0000; Domain=example.com; Path=/", false,
        "JSESSIONID=user", ""},
+      {"a subdomain of the secure cookie's domain", "http://shop.example.com/", "JSESSIONID=attacker0000; Path=/",
+       false, "JSESSIONID=user", "", "JSESSIONID=user; Domain=example.com; Path=/; Secure"},
+      {"a shorter path", "http://pay.example.com/", "JSESSIONID=plain; Path=/", true, "JSESSIONID=user; JSESSIONID=plain",
+       "JSESSIONID=plain", "JSESSIONID=user; Path=/home; Secure"},
       {"an expiry", "http://pay.example.com/", "JSESSIONID=; Path=/; Max-Age=0", false, "JSESSIONID=user", ""},
+      {"once the secure cookie expired", "http://pay.example.com/", "JSESSIONID=attacker0000; Path=/", true,
+       "JSESSIONID=attacker0000", "JSESSIONID=attacker0000", "JSESSIONID=user; Path=/; Secure; Max-Age=10", 10},
       {"another name", "http://pay.example.com/", "lang=zh; Path=/", true, "JSESSIONID=user; lang=zh", "lang=zh"},
       {"another host", "http://other.example.org/", "JSESSIONID=theirs; Path=/", true, "JSESSIONID=user", ""},
       {"over TLS", "https://pay.example.com/", "JSESSIONID=renewed; Path=/", true, "JSESSIONID=renewed",
@@ -112,10 +121,22 @@ TEST(CookieJar, APlainReplyLeavesSecureCookiesAlone)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     inet::CookieJar jar;
-    ASSERT_TRUE(jar.Store(Url(page), "JSESSIONID=user; Path=/; Secure", kNow));
-    EXPECT_EQ(jar.Store(Url(c.url), c.setCookie, kNow), c.stored);
-    EXPECT_EQ(jar.CookiesFor(Url(page), kNow), c.overTls);
-    EXPECT_EQ(jar.CookiesFor(Url(plainPage), kNow), c.inClear);
+    ASSERT_TRUE(jar.Store(Url(page), c.secure, kNow));
+    EXPECT_EQ(jar.Store(Url(c.url), c.setCookie, kNow + c.later), c.stored);
+    EXPECT_EQ(jar.CookiesFor(Url(page), kNow + c.later), c.overTls);
+    EXPECT_EQ(jar.CookiesFor(Url(plainPage), kNow + c.later), c.inClear);
+  }
+
+  // A plain cookie that came first, with a longer path, is dropped by the secure one it would
+  // stand before; one of another name, or one the secure cookie's path does not hold, stays.
+  {
+    inet::CookieJar jar;
+    ASSERT_TRUE(jar.Store(Url(plainPage), "JSESSIONID=attacker0000; Path=/home/x", kNow));
+    ASSERT_TRUE(jar.Store(Url(plainPage), "XJSESSIONID=attacker0000; Path=/home", kNow));
+    ASSERT_TRUE(jar.Store(Url(plainPage), "JSESSIONID=elsewhere; Path=/shop", kNow));
+    ASSERT_TRUE(jar.Store(Url(page), "JSESSIONID=user; Path=/home; Secure", kNow));
+    EXPECT_EQ(jar.CookiesFor(Url(page + "/y"), kNow), "XJSESSIONID=attacker0000; JSESSIONID=user");
+    EXPECT_EQ(jar.CookiesFor(Url("https://pay.example.com/shop/a"), kNow), "JSESSIONID=elsewhere");
   }
 
   // A reply over TLS may still make a plain cookie secure.
@@ -134,6 +155,41 @@ TEST(CookieJar, APlainReplyLeavesSecureCookiesAlone)
   const std::string sent = jar.CookiesFor(Url(page), kNow);
   EXPECT_NE(sent.find("JSESSIONID=user"), std::string::npos) << sent;
   EXPECT_NE(sent.find("theme=dark"), std::string::npos) << sent;
+}
+
+// "__Secure-" cookies come only secure over TLS; "__Host-" ones also only for their host and
+// its whole site: no Domain, and "Path=/". The prefix is matched in any case.
+TEST(CookieJar, PrefixedCookiesAreStoredOnlyAsTheirPrefixPromises)
+{
+  struct Case {
+    const char* url;
+    const char* setCookie;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"https://pay.example.com/a/b", "__Secure-id=1; Secure", true},
+      {"http://pay.example.com/a/b", "__Secure-id=1; Secure", false},
+      {"https://pay.example.com/a/b", "__Secure-id=1", false},
+      {"http://pay.example.com/a/b", "__Secure-id=1", false},
+      {"https://pay.example.com/a/b", "__SECURE-id=1", false},
+      {"https://pay.example.com/a/b", "__Secure-id=1; Secure; Domain=example.com; Path=/a", true},
+      {"https://pay.example.com/a/b", "__Host-id=1; Secure; Path=/", true},
+      {"http://pay.example.com/a/b", "__Host-id=1; Secure; Path=/", false},
+      {"http://pay.example.com/a/b", "__Host-id=1; Path=/", false},
+      {"https://pay.example.com/a/b", "__Host-id=1; Path=/", false},
+      {"https://pay.example.com/a/b", "__host-id=1; Path=/", false},
+      {"https://pay.example.com/a/b", "__Host-id=1; Secure; Path=/; Domain=pay.example.com", false},
+      {"https://pay.example.com/a/b", "__Host-id=1; Secure; Path=/; Domain=example.com", false},
+      {"https://pay.example.com/a/b", "__Host-id=1; Secure; Path=/a", false},
+      {"https://pay.example.com/", "__Host-id=1; Secure", false},  // "/" only by default
+      {"https://pay.example.com/a/b", "id__Host-=1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.url) + " " + c.setCookie);
+    inet::CookieJar jar;
+    EXPECT_EQ(jar.Store(Url(c.url), c.setCookie, kNow), c.stored);
+    EXPECT_EQ(jar.CookiesFor(Url("https://pay.example.com/a/b"), kNow).empty(), !c.stored);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // query, the session-timeout page, the soft keys. Screenshots for people to look at.
 #include <fstream>
 
+#include "cookie_text.h"
 #include "embed_browser_dlg.h"
 #include "gateway_address.h"
 #include "layout_checks.h"
@@ -162,7 +163,7 @@ TEST_F(EmbedBrowserTest, TheSessionSetBackGoesOnlyOverTls)
     WCHAR cookies[1024] = {};
     DWORD size = 1024;
     InternetGetCookieW(plain.c_str(), nullptr, cookies, &size);
-    return std::u16string(cookies).find(u"JSESSIONID") != std::u16string::npos;
+    return FindCookie(cookies, kSessionCookieName).has_value();
   };
 
   Load(GatewayPage("/amusement.htm"));
@@ -176,6 +177,62 @@ TEST_F(EmbedBrowserTest, TheSessionSetBackGoesOnlyOverTls)
   EXPECT_FALSE(sessionInClear()) << "as it closed";
   CStringW session;
   EXPECT_EQ(u"JSESSIONID=s3ss10n", std::u16string(GetGatewaySessionCookie(session).GetString()));
+}
+
+// A plain reply to a link the person taps may set any cookie of the gateway's host; one whose
+// name only holds the session's never becomes the session the pages are given, when the page
+// opens afresh.
+TEST_F(EmbedBrowserTest, ALookAlikeSetInClearNeverBecomesTheSession)
+{
+  StartGateway();
+  gateway.servePage("/amusement.htm", Reply::http(200, "<html><body style=\"margin:0\"><a href=\"" +
+                                                           gateway.httpUrl() + "/plain.htm\">去看看</a></body></html>"));
+  gateway.servePage("/plain.htm",
+                    Reply::http(200, "<title>plain</title>").withCookie("XJSESSIONID=attacker0000; Path=/puc"));
+  ASSERT_TRUE(InternetSetCookieW(CStringW(GatewayPage("/").c_str()), nullptr, u"JSESSIONID=user0001; path=/; secure"));
+  Load(GatewayPage("/amusement.htm"));
+  ASSERT_TRUE(RunUntil([&] { return Loaded(); }));
+  ASSERT_TRUE(kvtest::RunUntilIdle());
+  ASSERT_TRUE(kvtest::TapWindow(dialog->GetPageWindow(), POINT{8, 6}));
+  ASSERT_TRUE(gateway.waitForPath("/plain.htm"));
+  ASSERT_TRUE(RunUntil([&] { return ShownAddress(dialog->GetBrowserHost()).starts_with(Wide(gateway.httpUrl())); }));
+  ui.Invoke([&] { dialog->DestroyWindow(); });
+
+  Load(GatewayPage("/amusement.htm"));
+  EXPECT_EQ(u"JSESSIONID=user0001", std::u16string(dialog->GetSessionCookie().GetString()));
+  auto page = gateway.waitForPath("/amusement.htm", 2);
+  ASSERT_TRUE(page);
+  EXPECT_EQ("user0001", page->cookies["JSESSIONID"]);
+  EXPECT_EQ(std::string::npos, page->header("Cookie").find("=attacker0000")) << page->header("Cookie");
+}
+
+// In one dialog, a trade link's return address is sent on through its own page, or loaded by the
+// dialog when the link came in the dialog's own load; never through the page of an earlier link.
+TEST_F(EmbedBrowserTest, EachTradeLinksReturnAddressBelongsToItsOwnPage)
+{
+  StartGateway();
+  auto link = [&](const std::string& tradeNo, const std::string& back) {
+    return "/trade_pay.do?korvex_trade_no=" + tradeNo + "&return_url=" + Escape(Escape(gateway.httpsUrl() + back));
+  };
+  gateway.servePage("/amusement.htm", Following(link("81", "/first_paid.htm")));
+  gateway.servePage("/other.htm", Page("别处", "<p>别处</p>"));
+  gateway.servePage("/second_paid.htm", Page("完成", "<p>已付款</p>"));
+  gateway.scriptSequence("queryTradeDetail", {Reply::result(500, "交易不存在"), TradeDetail("82")});
+  Load(GatewayPage("/amusement.htm"));
+  ASSERT_TRUE(gateway.waitForRequest("queryTradeDetail"));
+  ASSERT_TRUE(RunUntil([&] { return !Boxes().empty(); })) << "the first trade is not found";
+
+  // The page that named the first return address goes; then the dialog itself loads a link.
+  ui.Invoke([&] { dialog->LoadPage(CStringW(GatewayPage("/other.htm").c_str()), CStringW(), opener); });
+  ASSERT_TRUE(RunUntil([&] { return ShownAddress(dialog->GetBrowserHost()) == GatewayPage("/other.htm"); }));
+  ui.Invoke([&] {
+    dialog->LoadPage(CStringW(GatewayPage(link("82", "/second_paid.htm")).c_str()), CStringW(), opener);
+  });
+  ASSERT_TRUE(gateway.waitForRequest("queryTradeDetail", 2));
+  ASSERT_TRUE(RunUntil([&] { return TradePayOpen(); }));
+  ui.Invoke([&] { dialog->PostMessage(WM_KV_TRADEPAY_RESULT, 1, 100); });
+  EXPECT_TRUE(gateway.waitForPath("/second_paid.htm")) << "loaded by the dialog, not sent through the page gone";
+  EXPECT_FALSE(gateway.waitForPath("/first_paid.htm", 1, std::chrono::milliseconds(0)));
 }
 
 struct TradeLinkCase {

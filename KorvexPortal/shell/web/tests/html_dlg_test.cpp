@@ -5,6 +5,7 @@
 
 #include "html_dlg.h"
 #include "layout_checks.h"
+#include "session_cookie_cases.h"
 #include "shell/sip.h"
 #include "testing/screenshot.h"
 #include "web_fixture.h"
@@ -116,6 +117,24 @@ TEST_F(HtmlDlgTest, AGoodPageShowsWithTheKeysOfItsMenuAndGotoDesktopCloses)
   EXPECT_TRUE(Boxes().empty());
   Press(143);
   ASSERT_TRUE(RunUntil([&] { return Gone(); }));
+}
+
+// The session the dialog keeps to set back is the cookie named exactly "JSESSIONID", the first
+// the gateway's web centre is sent.
+TEST_F(HtmlDlgTest, ReadsTheSessionAsTheFirstCookieNamedExactlyJsessionid)
+{
+  gateway.servePage("/puc/webMC.htm", CentrePage("回桌面:gotodesktop"));
+  StartGateway();
+  const std::string host = gateway.httpsUrl().substr(std::string("https://").size());
+  for (const sessiontest::SessionCase& c : sessiontest::SessionCases()) {
+    SCOPED_TRACE(c.name);
+    sessiontest::SetCaseCookies(host, c);
+    Open();
+    EXPECT_EQ(Utf8(dialog->GetSessionCookie()), c.session);
+    ASSERT_TRUE(RunUntil([&] { return Shown(); }));
+    ui.Invoke([&] { dialog->DestroyWindow(); });
+    dialog.reset();
+  }
 }
 
 struct BadPageCase {
