@@ -10,15 +10,16 @@ namespace {
 
 constexpr char16_t kServices[] = u"Services\\";
 
-LONG SetText(HKEY key, const char16_t* name, const std::u16string& value)
+EntryValue TextValue(const char16_t* name, const std::u16string& value)
 {
-  return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                        static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+  const BYTE* data = reinterpret_cast<const BYTE*>(value.c_str());
+  return {name, REG_SZ, std::vector<BYTE>(data, data + (value.size() + 1) * sizeof(char16_t))};
 }
 
-LONG SetNumber(HKEY key, const char16_t* name, DWORD value)
+EntryValue NumberValue(const char16_t* name, DWORD value)
 {
-  return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  const BYTE* data = reinterpret_cast<const BYTE*>(&value);
+  return {name, REG_DWORD, std::vector<BYTE>(data, data + sizeof value)};
 }
 
 // A text value; empty when missing or not text.
@@ -61,6 +62,18 @@ std::u16string ServiceEntry::InstanceName() const
   return prefix + index + u":";
 }
 
+std::vector<EntryValue> EntryValues(const ServiceEntry& entry)
+{
+  std::vector<EntryValue> values{TextValue(u"Dll", entry.dll), TextValue(u"Prefix", entry.prefix),
+                                 NumberValue(u"Index", entry.index), NumberValue(u"Context", entry.context),
+                                 NumberValue(u"Keep", entry.keep)};
+  if (!entry.instDir.empty())
+    values.push_back(TextValue(u"InstDir", entry.instDir));
+  if (entry.port != 0)
+    values.push_back(NumberValue(u"Port", entry.port));
+  return values;
+}
+
 LONG WriteServiceEntry(const ServiceEntry& entry)
 {
   std::u16string path = ServiceKeyPath(entry.name);
@@ -71,20 +84,14 @@ LONG WriteServiceEntry(const ServiceEntry& entry)
   result = RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
   if (result != ERROR_SUCCESS)
     return result;
-  LONG results[] = {
-      SetText(key, u"Dll", entry.dll),
-      SetText(key, u"Prefix", entry.prefix),
-      SetNumber(key, u"Index", entry.index),
-      SetNumber(key, u"Context", entry.context),
-      SetNumber(key, u"Keep", entry.keep),
-      entry.instDir.empty() ? ERROR_SUCCESS : SetText(key, u"InstDir", entry.instDir),
-      entry.port == 0 ? ERROR_SUCCESS : SetNumber(key, u"Port", entry.port),
-  };
+  for (const EntryValue& value : EntryValues(entry)) {
+    result = RegSetValueExW(key, value.name.c_str(), 0, value.type, value.data.data(),
+                            static_cast<DWORD>(value.data.size()));
+    if (result != ERROR_SUCCESS)
+      break;
+  }
   RegCloseKey(key);
-  for (LONG each : results)
-    if (each != ERROR_SUCCESS)
-      return each;
-  return ERROR_SUCCESS;
+  return result;
 }
 
 std::optional<ServiceEntry> ReadServiceEntry(std::u16string_view name, LONG* error)

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/types.h"
 
@@ -25,6 +26,16 @@ struct ServiceEntry {
 
 // The service's key under HKEY_LOCAL_MACHINE ("Services\Dovrel").
 std::u16string ServiceKeyPath(std::u16string_view name);
+
+// A value of a service's key.
+struct EntryValue {
+  std::u16string name;
+  DWORD type;
+  std::vector<BYTE> data;
+};
+
+// The values of the entry's key, as WriteServiceEntry writes them.
+std::vector<EntryValue> EntryValues(const ServiceEntry& entry);
 
 // Replaces the service's key with the entry. ERROR_SUCCESS or the registry's error.
 LONG WriteServiceEntry(const ServiceEntry& entry);
