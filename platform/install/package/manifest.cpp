@@ -174,6 +174,28 @@ class SectionReader {
   std::string* problem_;
 };
 
+// The services the manifest declares, each with its library: those of its [service] sections,
+// and each key directly below HKEY_LOCAL_MACHINE\Services that its values make a service's
+// entry, setting its "Dll" or "InstDir", with the text of its "Dll" (nothing when it sets none).
+std::vector<std::pair<std::string, std::optional<std::string>>> ServiceLibraries(const PackageManifest& manifest)
+{
+  std::vector<std::pair<std::string, std::optional<std::string>>> libraries;
+  for (const PackageService& service : manifest.services)
+    libraries.emplace_back(service.key, service.library);
+  const std::string services = "hkey_local_machine\\services\\";
+  for (const PackageValue& value : manifest.values) {
+    std::string key = Folded(value.key), name = Folded(value.name);
+    if (!key.starts_with(services) || key.find('\\', services.size()) != std::string::npos ||
+        (name != "dll" && name != "instdir"))
+      continue;
+    auto library = std::find_if(manifest.values.begin(), manifest.values.end(), [&](const PackageValue& each) {
+      return Folded(each.key) == key && Folded(each.name) == "dll" && !each.isNumber;
+    });
+    libraries.emplace_back(value.key, library == manifest.values.end() ? std::nullopt : std::optional(library->text));
+  }
+  return libraries;
+}
+
 bool ReadSections(std::string_view text, std::vector<Section>& sections, std::string* problem)
 {
   size_t number = 0;
@@ -309,10 +331,10 @@ std::optional<PackageManifest> ParseManifest(std::string_view text, ManifestKind
     *problem = "the setup library " + manifest.setup + " is not one of the package's files";
     return std::nullopt;
   }
-  for (const PackageService& service : manifest.services)
-    if (!paths.contains(Folded(service.library))) {
-      *problem = "the library " + service.library + " of the service " + service.key +
-                 " is not one of the package's files";
+  for (const auto& [service, library] : ServiceLibraries(manifest))
+    if (!library || !paths.contains(Folded(*library))) {
+      *problem = library ? "the library " + *library + " of the service " + service + " is not one of the package's files"
+                         : "the service " + service + " names no library";
       return std::nullopt;
     }
   return manifest;

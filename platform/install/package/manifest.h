@@ -105,8 +105,10 @@ enum class ManifestKind {
 // otherwise than its text or refuses (an empty one, from a doubled or trailing backslash, "."
 // or "..") or is too long for the device (longer than kMaxPathCharacters, or a name in it
 // longer than kMaxPathNameBytes), a name with a backslash, two files of one path (case
-// ignored), a setup library or a service's library that is not one of the files. Every path it
-// answers names its place in one way only, up to case.
+// ignored), a setup library or a service's library that is not one of the files. Values that set
+// "Dll" or "InstDir" in a key directly below HKEY_LOCAL_MACHINE\Services make a service's entry
+// too: its library, the text of its "Dll", must be one of the files. Every path it answers names
+// its place in one way only, up to case.
 std::optional<PackageManifest> ParseManifest(std::string_view text, ManifestKind kind, std::string* problem);
 
 // The manifest's text (files with their sizes and digests), which ParseManifest reads back.

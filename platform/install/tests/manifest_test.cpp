@@ -133,6 +133,8 @@ TEST(PackageManifest, RefusesWhatIsNotSound)
       {Package("setup = \\Program Files\\Wallet\\Setup.dll\n") + File(), "is not one of the package's files"},
       {Package() + File() + "[service]\nkey = S\nlibrary = \\Windows\\HandMade.dll\nprefix = PAY\n",
        "the library \\Windows\\HandMade.dll of the service S is not one of the package's files"},
+      {Package() + File() + "[value]\nkey = HKEY_LOCAL_MACHINE\\Services\\S\nname = InstDir\nsz = \\Program Files\n",
+       "the service HKEY_LOCAL_MACHINE\\Services\\S names no library"},
       {Package() + "[service]\nkey = S\nlibrary = \\s.dll\nprefix = PA\n", "prefix \"PA\" is not three"},
       {Package() + "[service]\nkey = S\nlibrary = \\s.dll\nprefix = PAY\nport = 65536\n", "port \"65536\""},
       {Package() + "[value]\nkey = HKEY_CLASSES_ROOT\\x\nname = n\nsz = v\n", "is not below HKEY_LOCAL_MACHINE"},
