@@ -14,6 +14,9 @@ namespace install {
 namespace {
 
 constexpr const char* kSteps[] = {"init", "place", "exit", "remove", "finish", "undo"};
+constexpr char16_t kRegistry[] = u"registry";
+constexpr char16_t kMade[] = u"made";
+constexpr char16_t kValue[] = u"value";
 
 std::string Folder()
 {
@@ -28,6 +31,19 @@ std::string Path()
 std::optional<std::string> Narrow(std::u16string_view text)
 {
   return device::ToHost(text);
+}
+
+// The fields of a line, between its tabs.
+std::vector<std::u16string> Fields(std::u16string_view line)
+{
+  std::vector<std::u16string> fields;
+  for (size_t start = 0;;) {
+    size_t tab = line.find(u'\t', start);
+    fields.emplace_back(line.substr(start, tab == std::u16string_view::npos ? tab : tab - start));
+    if (tab == std::u16string_view::npos)
+      return fields;
+    start = tab + 1;
+  }
 }
 
 bool Sync(const std::string& path, int flags)
@@ -67,10 +83,23 @@ std::optional<InstallJournal> ReadJournal(std::string* problem)
   journal.staging = *staging;
   journal.name = *name;
   for (size_t i = 4; i < lines.size(); ++i) {
-    std::optional<std::u16string> folder = device::FromHost(lines[i]);
-    if (!folder)
+    std::optional<std::u16string> line = device::FromHost(lines[i]);
+    if (!line)
       return fail("is not UTF-8");
-    journal.folders.push_back(*folder);
+    std::vector<std::u16string> fields = Fields(*line);
+    if (*line == kRegistry) {
+      journal.registry.emplace();
+    } else if (fields[0] == kMade && fields.size() == 2 && journal.registry) {
+      journal.registry->made.push_back(fields[1]);
+    } else if (fields[0] == kValue && fields.size() == 4 && journal.registry) {
+      ValueChange& change = journal.registry->values.emplace_back(ValueChange{fields[1], {}, {}});
+      if (!ParseDataText(fields[2], change.before) || !ParseDataText(fields[3], change.after))
+        return fail("holds a value's data that is not one");
+    } else if (fields.size() == 1 && line->starts_with(u'\\')) {
+      journal.folders.push_back(*line);
+    } else {
+      return fail("is not one");
+    }
   }
   return journal;
 }
@@ -79,8 +108,16 @@ bool WriteJournal(const InstallJournal& journal)
 {
   std::string text = std::string(journal.uninstall ? "uninstall" : "install") + "\n" +
                      kSteps[static_cast<size_t>(journal.step)] + "\n";
-  std::vector<std::u16string_view> lines{journal.staging, journal.name};
+  std::vector<std::u16string> lines{journal.staging, journal.name};
   lines.insert(lines.end(), journal.folders.begin(), journal.folders.end());
+  if (journal.registry) {
+    lines.push_back(kRegistry);
+    for (const std::u16string& key : journal.registry->made)
+      lines.push_back(kMade + (u'\t' + key));
+    for (const ValueChange& change : journal.registry->values)
+      lines.push_back(kValue + (u'\t' + change.path) + u'\t' + DataText(change.before) + u'\t' +
+                      DataText(change.after));
+  }
   for (std::u16string_view line : lines) {
     std::optional<std::string> narrow = Narrow(line);
     if (!narrow)

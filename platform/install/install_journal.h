@@ -1,13 +1,22 @@
 // The journal of the installer's work in progress: a file of the layer's own state on the
 // device ("install/journal" in its private folder), there from the moment a run can no longer
 // simply stop until its work is done or undone. The next run, whatever its command, finds it and
-// finishes that work first. What the work needs lies in the run's staging folder: the package's
-// manifest and the registry as it was before (install_work.h).
+// finishes that work first. What else the work needs lies in the run's staging folder: the
+// package's manifest and the registry as it was before (install_work.h).
+//
+// Its lines: "install" or "uninstall", the step, the staging folder, the package's name, then
+// the folders putting the files in place makes (each a device path). Once an installation noted
+// its registry changes, a line "registry" follows, then a line for each key it makes,
+// "made<TAB><key>", and for each value it sets, "value<TAB><path><TAB><before><TAB><after>", the
+// data as registry_changes.h writes it ("none": missing). A journal written before the installer
+// noted its registry changes has no "registry" line.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "registry_changes.h"
 
 namespace install {
 
@@ -26,6 +35,9 @@ struct InstallJournal {
   std::u16string staging;               // the run's staging folder
   std::u16string name;                  // the package's
   std::vector<std::u16string> folders;  // installing: the folders that putting the files in place makes
+  // Installing: the registry changes, once noted, before the first is made. Nothing noted when
+  // undoing: nothing of the registry was changed.
+  std::optional<RegistryChanges> registry;
 };
 
 // The journal of the work in progress; nothing when there is none, or when it cannot be read

@@ -4,15 +4,14 @@
 
 #include "base/errors.h"
 #include "device_store.h"
+#include "kernel/device_root.h"
+#include "package_plan.h"
+#include "place_names.h"
 #include "registry/registry.h"
-#include "registry_changes.h"
 #include "registry_tree.h"
 
 namespace install {
 namespace {
-
-// The key of the records, from HKEY_LOCAL_MACHINE.
-constexpr char16_t kRecords[] = u"Software\\Packages";
 
 // The value's data as text (UTF-16 units, terminators included); false when it is missing.
 bool Data(const registry::Key& key, const char16_t* name, DWORD wanted, std::u16string& data, LONG* error)
@@ -50,6 +49,35 @@ void ReadList(const registry::Key& key, const char16_t* name, std::vector<std::u
   }
 }
 
+// A key of a record written before the installer kept the data it wrote that names a service's
+// key: one directly below the services' key.
+bool WasServiceKey(std::u16string_view key)
+{
+  size_t last = key.rfind(u'\\');
+  return last != std::u16string_view::npos && device::SameName(key.substr(0, last), kServicesKey);
+}
+
+// The services' keys and the keys made of a record written before the installer kept the data it
+// wrote, from its "Keys" and its values (install_record.h).
+void ReadKeysAsBefore(const std::vector<std::u16string>& keys, InstallRecord& record)
+{
+  for (const std::u16string& key : keys) {
+    if (WasServiceKey(key)) {
+      record.services.push_back(key);
+      continue;
+    }
+    AddOnce(record.made, key);
+    for (const RecordedValue& value : record.values) {
+      const std::u16string valueKey = KeyOfValue(value.path);
+      if (!IsWithin(valueKey, key))
+        continue;
+      for (size_t end = key.size(); end != std::u16string::npos; end = valueKey.find(u'\\', end + 1))
+        AddOnce(record.made, valueKey.substr(0, end));
+      AddOnce(record.made, valueKey);
+    }
+  }
+}
+
 InstallRecord RecordOf(const registry::Key& key, LONG* error)
 {
   InstallRecord record;
@@ -57,26 +85,53 @@ InstallRecord RecordOf(const registry::Key& key, LONG* error)
   ReadText(key, u"Setup", record.setup, error);
   ReadList(key, u"Files", record.files, error);
   ReadList(key, u"Folders", record.folders, error);
-  ReadList(key, u"Keys", record.keys, error);
-  ReadList(key, u"Values", record.values, error);
+  std::vector<std::u16string> values, data, keys;
+  ReadList(key, u"Values", values, error);
+  for (const std::u16string& path : values)
+    record.values.push_back({path, std::nullopt});
+  if (!key.FindValue(u"Made")) {
+    ReadList(key, u"Keys", keys, error);
+    ReadKeysAsBefore(keys, record);
+    return record;
+  }
+  ReadList(key, u"Services", record.services, error);
+  ReadList(key, u"Made", record.made, error);
+  ReadList(key, u"Data", data, error);
+  if (data.size() != values.size())
+    *error = ERROR_BADDB;
+  for (size_t i = 0; i < data.size() && *error == ERROR_SUCCESS; ++i)
+    if (!ParseDataText(data[i], record.values[i].written))
+      *error = ERROR_BADDB;
   return record;
 }
 
-LONG Write(HKEY key, const char16_t* name, DWORD type, const std::u16string& data)
+std::vector<BYTE> Bytes(const std::u16string& text)
 {
-  return RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(data.c_str()),
-                        static_cast<DWORD>((data.size() + 1) * sizeof(char16_t)));
+  const BYTE* start = reinterpret_cast<const BYTE*>(text.c_str());
+  return std::vector<BYTE>(start, start + (text.size() + 1) * sizeof(char16_t));
 }
 
-LONG WriteList(HKEY key, const char16_t* name, const std::vector<std::u16string>& list)
+void SetText(registry::Key& key, const char16_t* name, const std::u16string& text)
+{
+  key.SetValue(name, REG_SZ, Bytes(text));
+}
+
+void SetList(registry::Key& key, std::u16string_view name, const std::vector<std::u16string>& list)
 {
   std::u16string data;
   for (const std::u16string& text : list)
     data += text + u'\0';
-  return Write(key, name, REG_MULTI_SZ, data);  // the terminator written ends the list
+  key.SetValue(name, REG_MULTI_SZ, Bytes(data));  // the terminator written ends the list
 }
 
 }  // namespace
+
+const RecordedValue* FindRecordedValue(const InstallRecord& record, std::u16string_view path)
+{
+  auto found = std::find_if(record.values.begin(), record.values.end(),
+                            [&](const RecordedValue& value) { return device::SameName(value.path, path); });
+  return found == record.values.end() ? nullptr : &*found;
+}
 
 std::u16string InstallRecordKey(std::u16string_view name)
 {
@@ -129,29 +184,34 @@ LONG FindInstalledPackages(const registry::Tree& tree, std::u16string_view excep
   return ERROR_SUCCESS;
 }
 
+void PutInstallRecord(registry::Tree& tree, std::u16string_view name, const InstallRecord& record)
+{
+  registry::Key& records = MakeKey(tree, kInstallRecordsKey);
+  records.RemoveSubkey(name);
+  registry::Key& key = records.AddSubkey(name);
+  SetText(key, u"Folder", record.folder);
+  if (!record.setup.empty())
+    SetText(key, u"Setup", record.setup);
+  SetList(key, u"Files", record.files);
+  SetList(key, u"Folders", record.folders);
+  SetList(key, u"Services", record.services);
+  SetList(key, u"Made", record.made);
+  std::vector<std::u16string> values, data;
+  for (const RecordedValue& value : record.values) {
+    values.push_back(value.path);
+    data.push_back(DataText(value.written));
+  }
+  SetList(key, u"Values", values);
+  SetList(key, u"Data", data);
+}
+
 LONG WriteInstallRecord(std::u16string_view name, const InstallRecord& record)
 {
-  std::u16string path = kRecords + (u"\\" + std::u16string(name));
-  LONG error = RegDeleteKeyW(HKEY_LOCAL_MACHINE, path.c_str());
-  if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND)
-    return error;
-  HKEY key = nullptr;
-  error = RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  if (error != ERROR_SUCCESS)
-    return error;
-  LONG results[] = {
-      Write(key, u"Folder", REG_SZ, record.folder),
-      record.setup.empty() ? ERROR_SUCCESS : Write(key, u"Setup", REG_SZ, record.setup),
-      WriteList(key, u"Files", record.files),
-      WriteList(key, u"Folders", record.folders),
-      WriteList(key, u"Keys", record.keys),
-      WriteList(key, u"Values", record.values),
-  };
-  RegCloseKey(key);
-  for (LONG result : results)
-    if (result != ERROR_SUCCESS)
-      return result;
-  return ERROR_SUCCESS;
+  return registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
+    PutInstallRecord(tree, name, record);
+    changed = true;
+    return ERROR_SUCCESS;
+  });
 }
 
 std::vector<std::u16string> FindLeftFolders(const registry::Tree& tree, std::u16string_view name)
@@ -168,13 +228,11 @@ LONG WriteLeftFolders(std::u16string_view name, const std::vector<std::u16string
 {
   if (folders.empty())
     return RemoveFromRegistry({}, {InstallRecordKey(name)});  // the records' key's value of the name
-  HKEY key = nullptr;
-  LONG error = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRecords, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  if (error != ERROR_SUCCESS)
-    return error;
-  error = WriteList(key, std::u16string(name).c_str(), folders);
-  RegCloseKey(key);
-  return error;
+  return registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
+    SetList(MakeKey(tree, kInstallRecordsKey), name, folders);
+    changed = true;
+    return ERROR_SUCCESS;
+  });
 }
 
 }  // namespace install

@@ -1,21 +1,29 @@
 // What the installer keeps about each installed package, so that it can remove it by name or
 // replace it: a key of the device registry,
 //   HKEY_LOCAL_MACHINE\Software\Packages\<name>
-//     "Folder"   REG_SZ        the installation folder
-//     "Setup"    REG_SZ        the setup library (missing: none)
-//     "Files"    REG_MULTI_SZ  the files installed
-//     "Folders"  REG_MULTI_SZ  the folders made for them
-//     "Keys"     REG_MULTI_SZ  the keys of its services, removed whole with it
-//                              ("HKEY_LOCAL_MACHINE\Services\Dovrel"), and the outermost keys it
-//                              made on the way to its values, removed with it once nothing else
-//                              is left in them
-//     "Values"   REG_MULTI_SZ  registry values it set, each its key and name joined by a
-//                              backslash ("HKEY_LOCAL_MACHINE\Software\Korvex\Version")
+//     "Folder"    REG_SZ        the installation folder
+//     "Setup"     REG_SZ        the setup library (missing: none)
+//     "Files"     REG_MULTI_SZ  the files installed
+//     "Folders"   REG_MULTI_SZ  the folders made for them
+//     "Services"  REG_MULTI_SZ  the keys of its services, removed whole with it
+//                               ("HKEY_LOCAL_MACHINE\Services\Dovrel")
+//     "Made"      REG_MULTI_SZ  the keys it made (missing before, an installation of it created
+//                               them), removed with it once nothing else is left in them
+//     "Values"    REG_MULTI_SZ  the registry values it set, each its key and name joined by a
+//                               backslash ("HKEY_LOCAL_MACHINE\Software\Korvex\Version")
+//     "Data"      REG_MULTI_SZ  for each of "Values", in the same order, the type and data it
+//                               wrote there ("4:01000000", registry_changes.h)
 // and, once a package is removed, what its removal left behind:
 //   HKEY_LOCAL_MACHINE\Software\Packages
-//     "<name>"   REG_MULTI_SZ  the folders it had made in its installation folder that stay, for
-//                              they hold what the package did not install (what its program
-//                              wrote, say): a later installation of the name takes them up again
+//     "<name>"    REG_MULTI_SZ  the folders it had made in its installation folder that stay, for
+//                               they hold what the package did not install (what its program
+//                               wrote, say): a later installation of the name takes them up again
+//
+// A record written before the installer kept the data it wrote has neither "Made" nor "Data":
+// its "Keys" (REG_MULTI_SZ) name its services' keys and the outermost keys it made on the way
+// to its values. It is read as it was then. A key in it directly below
+// HKEY_LOCAL_MACHINE\Services is a service's. Every key from one of the others down to the keys
+// of its values is one it made. Each value it names is its own, whatever the value holds.
 #pragma once
 
 #include <optional>
@@ -23,29 +31,37 @@
 #include <vector>
 
 #include "base/types.h"
-
-namespace registry {
-class Tree;
-}
+#include "registry_changes.h"
 
 namespace install {
 
 // The key that holds the records, from the hive.
 inline constexpr char16_t kInstallRecordsKey[] = u"HKEY_LOCAL_MACHINE\\Software\\Packages";
 
+// A value the package set, with the data it wrote there; nothing in a record written before the
+// installer kept it, where the value is the package's by its name.
+struct RecordedValue {
+  std::u16string path;
+  std::optional<ValueData> written;
+};
+
 struct InstallRecord {
   std::u16string folder;
   std::u16string setup;
   std::vector<std::u16string> files;
   std::vector<std::u16string> folders;
-  std::vector<std::u16string> keys;
-  std::vector<std::u16string> values;
+  std::vector<std::u16string> services;
+  std::vector<std::u16string> made;
+  std::vector<RecordedValue> values;
 };
 
 struct InstalledPackage {
   std::u16string name;
   InstallRecord record;
 };
+
+// The record's value at the path; null when the record names none there.
+const RecordedValue* FindRecordedValue(const InstallRecord& record, std::u16string_view path);
 
 // The record's key, from the hive ("HKEY_LOCAL_MACHINE\Software\Packages\FakeApp").
 std::u16string InstallRecordKey(std::u16string_view name);
@@ -63,7 +79,9 @@ std::optional<InstallRecord> ReadInstallRecord(std::u16string_view name, LONG* e
 LONG FindInstalledPackages(const registry::Tree& tree, std::u16string_view except, std::vector<InstalledPackage>& out,
                            std::u16string* bad);
 
-// Replaces the package's record. ERROR_SUCCESS or the registry's error.
+// Replaces the package's record in the tree, or in the device's registry (ERROR_SUCCESS or the
+// registry's error).
+void PutInstallRecord(registry::Tree& tree, std::u16string_view name, const InstallRecord& record);
 LONG WriteInstallRecord(std::u16string_view name, const InstallRecord& record);
 
 // The folders the removal of the package of that name left behind, in the registry tree; none

@@ -10,6 +10,7 @@
 #include "log_text.h"
 #include "package_place.h"
 #include "package_registry.h"
+#include "place_names.h"
 #include "stop_points.h"
 
 namespace install {
@@ -32,10 +33,11 @@ std::vector<std::u16string> Targets(const PackagePlan& plan)
   return targets;
 }
 
-// The record the installation writes.
+// The record the installation writes, once its registry changes are noted.
 InstallRecord NewRecord(const InstallWork& work)
 {
-  return RecordOf(work.plan, work.journal.folders, work.leftFolders, work.before, work.record);
+  return RecordOf(work.plan, work.journal.folders, work.leftFolders, work.journal.registry.value_or(RegistryChanges{}),
+                  work.record);
 }
 
 // The package's own folders in its installation folder that are there still once it is removed:
@@ -85,10 +87,16 @@ std::string Resume(InstallWork& work)
       return "its manifest cannot be read";
     work.plan = std::move(*plan);
   }
-  std::string failure = ReadInstalled(work);
-  if (failure.empty() && work.journal.uninstall && !work.record)
-    failure = "the record of what it removes is missing";
-  return failure;
+  if (std::string failure = ReadInstalled(work); !failure.empty())
+    return failure;
+  if (work.journal.uninstall && !work.record)
+    return "the record of what it removes is missing";
+  // A journal written before the installer noted its registry changes, past their writing: they
+  // are what the installation wrote over the registry as it was before.
+  JournalStep step = work.journal.step;
+  if (!work.journal.uninstall && !work.journal.registry && step != JournalStep::init && step != JournalStep::place)
+    work.journal.registry = ChangesOf(work.plan, work.record, work.before.Tree());
+  return "";
 }
 
 }  // namespace
@@ -130,11 +138,15 @@ std::vector<std::u16string> OwnFolders(const InstallWork& work)
 Result UndoWork(InstallWork& work, Result result)
 {
   work.journal.step = JournalStep::undo;
+  if (!work.journal.uninstall && !work.journal.registry)
+    work.journal.registry.emplace();  // not noted yet: nothing of the registry was changed
   WriteJournal(work.journal);  // when it cannot be written, an interruption now finishes the work instead
+  // The record is the installer's own: it goes back whole. The package's values go back one by
+  // one, and nothing else.
   if (work.journal.uninstall) {
     for (const std::u16string& file : work.record->files)
       work.files.Unremove(file);
-    work.before.Restore({InstallRecordKey(work.journal.name)});
+    work.before.Restore(InstallRecordKey(work.journal.name));
     return End(work, result);
   }
   std::vector<std::u16string> targets = Targets(work.plan);
@@ -143,7 +155,8 @@ Result UndoWork(InstallWork& work, Result result)
     StopPoint("undoing");
   }
   RemoveEmptyFolders(work.journal.folders);
-  work.before.Restore(KeysChanged(work.plan, work.before));
+  work.before.Restore(InstallRecordKey(work.journal.name));
+  UndoChanges(*work.journal.registry);
   return End(work, result);
 }
 
@@ -179,7 +192,9 @@ Result ContinueInstall(InstallWork& work, HWND window)
     }
     StopPoint("placed");
     // The record is written last, once every file of the version it names is in place.
-    if (std::string failure = WriteRegistry(plan, NewRecord(work)); !failure.empty())
+    std::string failure = WriteRegistry(
+        plan, work.record, journal.registry, [&] { return WriteJournal(journal); }, [&] { return NewRecord(work); });
+    if (!failure.empty())
       return UndoWork(work, InstallFailed(plan.name, failure));
     journal.step = JournalStep::exit;
     WriteJournal(journal);  // when it cannot be written, an interruption now calls Install_Exit again
@@ -215,7 +230,7 @@ Result ContinueUninstall(InstallWork& work, HWND window)
                         UninstallFailed(work.journal.name, "cannot remove " + Host(file) + ErrorText(GetLastError())));
       StopPoint("removing");
     }
-    if (LONG removed = RemovePackageRegistry(record.keys, record.values))
+    if (LONG removed = RemovePackageRegistry(record))
       return UndoWork(work, UninstallFailed(work.journal.name, "cannot change the registry" + ErrorText(removed)));
     StopPoint("unregistered");
     RemoveEmptyFolders(record.folders);

@@ -3,7 +3,8 @@
 // when the one before was stopped midway. Installing runs on once the setup library's
 // Install_Init was called, which may have removed the old files, so the new ones are put in
 // place from the staging folder; removing runs on once Uninstall_Init agreed. When a step fails
-// or Install_Exit undoes the installation, everything the installer changed is put back.
+// or Install_Exit undoes the installation, everything the installer changed is put back: the
+// files, the record, and the registry values one by one, keeping what others wrote meanwhile.
 #pragma once
 
 #include <optional>

@@ -79,7 +79,7 @@ Result Install(const std::u16string& packagePath, HWND window, InstallWork& work
     return Damaged(packagePath, problem);
   work.plan = std::move(*plan);
   const PackagePlan& planned = work.plan;
-  work.journal = {false, JournalStep::init, u"", planned.name, {}};
+  work.journal = {false, JournalStep::init, u"", planned.name, {}, std::nullopt};
   LONG error = work.before.Take();
   std::string failure = error ? "the registry cannot be read" + ErrorText(error) : ReadInstalled(work);
   if (!failure.empty())
@@ -142,7 +142,7 @@ Result Install(const std::u16string& packagePath, HWND window, InstallWork& work
 // Calls Uninstall_Init; the removal runs on from there (install_work.h).
 Result Uninstall(const std::u16string& name, HWND window, InstallWork& work)
 {
-  work.journal = {true, JournalStep::remove, u"", name, {}};
+  work.journal = {true, JournalStep::remove, u"", name, {}, std::nullopt};
   LONG error = work.before.Take();
   std::string failure = error ? "the registry cannot be read" + ErrorText(error) : ReadInstalled(work);
   if (!failure.empty())

@@ -1,74 +1,34 @@
 #include "package_place.h"
 
 #include <algorithm>
-#include <iterator>
 #include <set>
 
 #include "file_changes.h"
 #include "kernel/device_root.h"
 #include "kernel/file_system.h"
-#include "registry_changes.h"
 #include "log_text.h"
+#include "place_names.h"
+#include "registry_changes.h"
 
 namespace install {
 namespace {
 
 constexpr char16_t kDeviceFolder[] = u"\\Windows";
 constexpr char16_t kProgramsFolder[] = u"\\Program Files";
-constexpr char16_t kServicesKey[] = u"HKEY_LOCAL_MACHINE\\Services";
-
-std::u16string KeyOfValue(std::u16string_view value)
-{
-  return std::u16string(value.substr(0, value.rfind(u'\\')));
-}
-
-bool Names(const std::vector<std::u16string>& list, std::u16string_view item)
-{
-  return std::any_of(list.begin(), list.end(), [&](const std::u16string& each) { return device::SameName(each, item); });
-}
 
 bool AnyWithin(const std::vector<std::u16string>& list, std::u16string_view ancestor)
 {
   return std::any_of(list.begin(), list.end(), [&](const std::u16string& each) { return IsWithin(each, ancestor); });
 }
 
-// Whether a key lies in one of the keys of the list.
-bool InAny(std::u16string_view key, const std::vector<std::u16string>& keys)
+// Whether a key lies in one the package made for its values: a key it made that holds a value
+// it set.
+bool InKeyMadeForValues(const InstallRecord& record, std::u16string_view key)
 {
-  return std::any_of(keys.begin(), keys.end(), [&](const std::u16string& each) { return IsWithin(key, each); });
-}
-
-// The keys of the list that are services' keys, which their package owns whole.
-std::vector<std::u16string> ServiceKeys(const std::vector<std::u16string>& keys)
-{
-  std::vector<std::u16string> services;
-  std::copy_if(keys.begin(), keys.end(), std::back_inserter(services), IsServiceKey);
-  return services;
-}
-
-// The keys the record's package made: each key it names that is no service's, and every key
-// from there down to a value of its that lies in it (missing then, they were made with it).
-std::vector<std::u16string> MadeKeys(const InstallRecord& record)
-{
-  std::vector<std::u16string> made;
-  auto add = [&](std::u16string key) {
-    if (!Names(made, key))
-      made.push_back(std::move(key));
-  };
-  for (const std::u16string& key : record.keys) {
-    if (IsServiceKey(key))
-      continue;
-    add(key);
-    for (const std::u16string& value : record.values) {
-      const std::u16string valueKey = KeyOfValue(value);
-      if (!IsWithin(valueKey, key))
-        continue;
-      for (size_t end = key.size(); end != std::u16string::npos; end = valueKey.find(u'\\', end + 1))
-        add(valueKey.substr(0, end));
-      add(valueKey);
-    }
-  }
-  return made;
+  return std::any_of(record.values.begin(), record.values.end(), [&](const RecordedValue& value) {
+    std::u16string valueKey = KeyOfValue(value.path);
+    return IsWithin(key, valueKey) && Contains(record.made, valueKey);
+  });
 }
 
 using Owner = const InstalledPackage*;
@@ -93,25 +53,28 @@ Owner FolderOwner(std::u16string_view folder, const std::vector<InstalledPackage
 Owner FileOwner(std::u16string_view path, const std::vector<InstalledPackage>& others)
 {
   return FindOwner(others, [&](const InstalledPackage& other) {
-    return Names(other.record.files, path) || (!other.record.folder.empty() && IsWithin(path, other.record.folder));
+    return Contains(other.record.files, path) || (!other.record.folder.empty() && IsWithin(path, other.record.folder));
   });
 }
 
-// Whose key this is, or holds what goes in it: a service of theirs holds it; or it is one they
-// made (`there`: the key, or the nearest above it that is there when it is missing, for a new
-// key in a key they made is theirs to make).
+// Whether the other package holds the key, or what goes in it: a service of theirs holds it; it
+// lies in a key they made for their values; or it is a key they made (`there`: the key, or the
+// nearest above it that is there when it is missing, for a new key in a key they made is theirs
+// to make).
 bool KeyHeldBy(const InstalledPackage& other, std::u16string_view key, std::u16string_view there)
 {
-  return InAny(key, ServiceKeys(other.record.keys)) || Names(MadeKeys(other.record), there);
+  return IsWithinAny(key, other.record.services) || InKeyMadeForValues(other.record, key) ||
+         Contains(other.record.made, there);
 }
 
 // Whose keys a key taken whole (a service's) lies in or holds, or whose values it holds.
 Owner WholeKeyOwner(std::u16string_view key, std::u16string_view there, const std::vector<InstalledPackage>& others)
 {
   return FindOwner(others, [&](const InstalledPackage& other) {
-    return KeyHeldBy(other, key, there) || AnyWithin(other.record.keys, key) ||
+    return KeyHeldBy(other, key, there) || AnyWithin(other.record.services, key) ||
+           AnyWithin(other.record.made, key) ||
            std::any_of(other.record.values.begin(), other.record.values.end(),
-                       [&](const std::u16string& value) { return IsWithin(KeyOfValue(value), key); });
+                       [&](const RecordedValue& value) { return IsWithin(KeyOfValue(value.path), key); });
   });
 }
 
@@ -119,13 +82,8 @@ Owner WholeKeyOwner(std::u16string_view key, std::u16string_view there, const st
 Owner ValueOwner(std::u16string_view value, std::u16string_view there, const std::vector<InstalledPackage>& others)
 {
   return FindOwner(others, [&](const InstalledPackage& other) {
-    return Names(other.record.values, value) || KeyHeldBy(other, KeyOfValue(value), there);
+    return FindRecordedValue(other.record, value) || KeyHeldBy(other, KeyOfValue(value), there);
   });
-}
-
-bool HoldsRecords(std::u16string_view key)
-{
-  return IsWithin(key, kInstallRecordsKey) || IsWithin(kInstallRecordsKey, key);
 }
 
 std::string Belongs(Owner owner)
@@ -134,15 +92,16 @@ std::string Belongs(Owner owner)
 }
 
 // Whether the record names the key as its own: a service's key of its (or a key in one), or a key
-// it made. A key it made holds only what it put there: others may have written there since.
+// it made.
 bool OwnKey(const std::optional<InstallRecord>& own, std::u16string_view key)
 {
-  return own && (InAny(key, ServiceKeys(own->keys)) || Names(MadeKeys(*own), key));
+  return own && (IsWithinAny(key, own->services) || Contains(own->made, key));
 }
+
 // Whether the record names the value as its own, or holds it in a service's key of its own.
 bool OwnValue(const std::optional<InstallRecord>& own, std::u16string_view value)
 {
-  return own && (Names(own->values, value) || InAny(KeyOfValue(value), ServiceKeys(own->keys)));
+  return own && (FindRecordedValue(*own, value) || IsWithinAny(KeyOfValue(value), own->services));
 }
 
 bool HasKey(const registry::Tree& registry, std::u16string_view key)
@@ -160,27 +119,13 @@ std::u16string NearestKeyThere(const registry::Tree& registry, std::u16string_vi
   return there;
 }
 
-bool HasValue(const registry::Tree& registry, const PlannedValue& value)
-{
-  registry::KeyPath path = SplitKey(value.key);
-  const registry::Key* key = path.empty() ? nullptr : registry.Find(path);
-  return key && key->FindValue(value.name);
-}
-
 const char kNotOwn[] = "is there already and is not the package's own";
 
 }  // namespace
 
-bool IsServiceKey(std::u16string_view key)
+bool IsDeviceKey(std::u16string_view key)
 {
-  size_t last = key.rfind(u'\\');
-  return last != std::u16string_view::npos && device::SameName(key.substr(0, last), kServicesKey);
-}
-
-bool IsWithin(std::u16string_view path, std::u16string_view ancestor)
-{
-  return path.size() >= ancestor.size() && device::SameName(path.substr(0, ancestor.size()), ancestor) &&
-         (path.size() == ancestor.size() || path[ancestor.size()] == u'\\');
+  return IsWithin(key, kInstallRecordsKey) || IsWithin(kInstallRecordsKey, key) || IsWithin(kServicesKey, key);
 }
 
 std::optional<Trespass> FindTrespass(const PackagePlan& plan, const std::vector<InstalledPackage>& others,
@@ -219,13 +164,13 @@ std::optional<Trespass> FindReplaced(const PackagePlan& plan, const std::optiona
                                      const registry::Tree& registry)
 {
   for (const PlannedFile& file : plan.files)
-    if (GetFileAttributesW(file.path.c_str()) != INVALID_FILE_ATTRIBUTES && !(own && Names(own->files, file.path)))
+    if (GetFileAttributesW(file.path.c_str()) != INVALID_FILE_ATTRIBUTES && !(own && Contains(own->files, file.path)))
       return Trespass{file.path, kNotOwn};
   for (const services::ServiceEntry& service : plan.services)
     if (std::u16string key = ServiceKey(service); HasKey(registry, key) && !OwnKey(own, key))
       return Trespass{key, kNotOwn};
   for (const PlannedValue& value : plan.values)
-    if (std::u16string path = value.key + u"\\" + value.name; HasValue(registry, value) && !OwnValue(own, path))
+    if (std::u16string path = value.key + u"\\" + value.name; FindValue(registry, path) && !OwnValue(own, path))
       return Trespass{path, kNotOwn};
   return std::nullopt;
 }
@@ -235,25 +180,29 @@ std::optional<Trespass> FindForeignFolder(const PackagePlan& plan, const std::ve
   std::set<std::u16string> seen;
   for (const PlannedFile& file : plan.files)
     for (const std::u16string& folder : FoldersAbove(file.path))
-      if (IsWithin(folder, plan.folder) && seen.insert(folder).second && !Names(own, folder) && IsFolder(folder))
+      if (IsWithin(folder, plan.folder) && seen.insert(folder).second && !Contains(own, folder) && IsFolder(folder))
         return Trespass{folder, std::string(kNotOwn) + " folder"};
   return std::nullopt;
 }
 
 InstallRecord OwnPart(const InstallRecord& record, const std::vector<InstalledPackage>& others)
 {
-  InstallRecord own{record.folder, record.setup, {}, record.folders, {}, {}};
+  InstallRecord own{record.folder, record.setup, {}, record.folders, {}, {}, {}};
   for (const std::u16string& file : record.files)
     if (IsWithin(file, record.folder) && !device::SameName(file, record.folder) && !IsWithin(file, kDeviceFolder) &&
         !FileOwner(file, others))
       own.files.push_back(file);
-  // A key it made is taken only once nothing else is left in it: it stays its own. A service's
-  // key goes whole, so it is its own only where it holds nothing of another's.
-  for (const std::u16string& key : record.keys)
-    if (!HoldsRecords(key) && !(IsServiceKey(key) && WholeKeyOwner(key, key, others)))
-      own.keys.push_back(key);
-  for (const std::u16string& value : record.values)
-    if (!IsWithin(KeyOfValue(value), kInstallRecordsKey) && !ValueOwner(value, KeyOfValue(value), others))
+  // A service's key goes whole, so it is its own only where it holds nothing of another's. A key
+  // it made goes only once nothing else is left in it: it stays its own.
+  for (const std::u16string& key : record.services)
+    if (!IsDeviceKey(key) && !WholeKeyOwner(key, key, others))
+      own.services.push_back(key);
+  for (const std::u16string& key : record.made)
+    if (!IsDeviceKey(key))
+      own.made.push_back(key);
+  for (const RecordedValue& value : record.values)
+    if (!IsWithin(KeyOfValue(value.path), kInstallRecordsKey) &&
+        !ValueOwner(value.path, KeyOfValue(value.path), others))
       own.values.push_back(value);
   return own;
 }

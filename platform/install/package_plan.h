@@ -38,6 +38,9 @@ struct PackagePlan {
 // root or the layer's own folder) or a registry name cannot name a key or value.
 std::optional<PackagePlan> PlanPackage(const PackageManifest& manifest, std::string* problem);
 
+// The key of the services' entries, from the hive.
+inline constexpr char16_t kServicesKey[] = u"HKEY_LOCAL_MACHINE\\Services";
+
 // The service's registry key, from the hive ("HKEY_LOCAL_MACHINE\Services\Dovrel").
 std::u16string ServiceKey(const services::ServiceEntry& service);
 

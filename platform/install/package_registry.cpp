@@ -3,56 +3,61 @@
 #include <algorithm>
 
 #include "base/errors.h"
+#include "device_store.h"
 #include "file_changes.h"
+#include "kernel/device_root.h"
 #include "kernel/kernel.h"
 #include "log_text.h"
 #include "package_place.h"
-#include "registry/registry.h"
+#include "place_names.h"
 
 namespace install {
 namespace {
 
-bool Contains(const std::vector<std::u16string>& list, std::u16string_view item)
+std::u16string PathOf(const PlannedValue& value)
 {
-  return std::any_of(list.begin(), list.end(), [&](const std::u16string& each) { return device::SameName(each, item); });
+  return value.key + u"\\" + value.name;
 }
 
-void AddOnce(std::vector<std::u16string>& list, const std::u16string& item)
+// Whether the value still holds what the package wrote there, as far as its record tells.
+bool HoldsWhatItWrote(const RecordedValue& value, const registry::Tree& tree)
 {
-  if (!Contains(list, item))
-    list.push_back(item);
+  return !value.written || FindValue(tree, value.path) == value.written;
 }
 
-// The key an installation makes on the way to a value's key, which the package's removal takes
-// whole: the outermost that was missing, but never one that holds the installer's records;
-// empty when it makes none.
-std::u16string KeyMadeFor(const RegistrySnapshot& before, const std::u16string& key)
+// Whether an installation sets the value at the path (ChangesOf).
+bool Sets(const std::optional<InstallRecord>& own, const registry::Tree& tree, std::u16string_view path)
 {
-  std::u16string made = before.OutermostMissing(key);
-  while (!made.empty() && IsWithin(kInstallRecordsKey, made))
-    made = made.size() == key.size() ? u"" : key.substr(0, key.find(u'\\', made.size() + 1));
-  return made;
-}
-
-LONG WriteValue(const PlannedValue& value)
-{
-  size_t hiveEnd = value.key.find(u'\\');
-  HKEY hive = value.key.substr(0, hiveEnd) == u"HKEY_CURRENT_USER" ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
-  HKEY key = nullptr;
-  LONG error = RegCreateKeyExW(hive, value.key.substr(hiveEnd + 1).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                               &key, nullptr);
-  if (error != ERROR_SUCCESS)
-    return error;
-  error = RegSetValueExW(key, value.name.c_str(), 0, value.type, value.data.data(),
-                         static_cast<DWORD>(value.data.size()));
-  RegCloseKey(key);
-  return error;
+  if (!FindValue(tree, path))
+    return true;
+  if (!own)
+    return false;
+  const RecordedValue* recorded = FindRecordedValue(*own, path);
+  return IsWithinAny(KeyOfValue(path), own->services) || (recorded && HoldsWhatItWrote(*recorded, tree));
 }
 
 }  // namespace
 
+RegistryChanges ChangesOf(const PackagePlan& plan, const std::optional<InstallRecord>& own, const registry::Tree& tree)
+{
+  RegistryChanges changes;
+  for (const PlannedValue& value : plan.values)
+    if (std::u16string path = PathOf(value); Sets(own, tree, path))
+      changes.Note(tree, path, ValueData{value.type, value.data});
+  for (const services::ServiceEntry& service : plan.services) {
+    std::u16string key = ServiceKey(service);
+    if (const registry::Key* there = tree.Find(SplitKey(key)))
+      for (const registry::Value& value : there->Values())
+        changes.Note(tree, key + u"\\" + value.name, std::nullopt);
+    for (const services::EntryValue& value : services::EntryValues(service))
+      changes.Note(tree, key + u"\\" + value.name, ValueData{value.type, value.data});
+  }
+  changes.NoteKey(tree, kInstallRecordsKey);
+  return changes;
+}
+
 InstallRecord RecordOf(const PackagePlan& plan, const std::vector<std::u16string>& madeFolders,
-                       const std::vector<std::u16string>& takenFolders, const RegistrySnapshot& before,
+                       const std::vector<std::u16string>& takenFolders, const RegistryChanges& changes,
                        const std::optional<InstallRecord>& previous)
 {
   InstallRecord record;
@@ -64,54 +69,61 @@ InstallRecord RecordOf(const PackagePlan& plan, const std::vector<std::u16string
   for (const std::u16string& folder : takenFolders)
     AddOnce(record.folders, folder);
   for (const services::ServiceEntry& service : plan.services)
-    AddOnce(record.keys, ServiceKey(service));
-  for (const PlannedValue& value : plan.values) {
-    record.values.push_back(value.key + u"\\" + value.name);
-    if (std::u16string made = KeyMadeFor(before, value.key); !made.empty())
-      AddOnce(record.keys, made);
-  }
+    AddOnce(record.services, ServiceKey(service));
+  for (const ValueChange& change : changes.values)
+    if (change.after && std::any_of(plan.values.begin(), plan.values.end(),
+                                    [&](const PlannedValue& value) { return device::SameName(PathOf(value), change.path); }))
+      record.values.push_back({change.path, change.after});
+  for (const std::u16string& key : changes.made)
+    if (!IsDeviceKey(key) && !IsWithinAny(key, record.services))
+      AddOnce(record.made, key);
   if (previous) {
     for (const std::u16string& folder : previous->folders)
       AddOnce(record.folders, folder);
-    for (const std::u16string& key : previous->keys)
+    for (const std::u16string& key : previous->made)
       if (std::any_of(plan.values.begin(), plan.values.end(),
                       [&](const PlannedValue& value) { return IsWithin(value.key, key); }))
-        AddOnce(record.keys, key);
+        AddOnce(record.made, key);
   }
   return record;
 }
 
-std::vector<std::u16string> KeysChanged(const PackagePlan& plan, const RegistrySnapshot& before)
+std::string WriteRegistry(const PackagePlan& plan, const std::optional<InstallRecord>& own,
+                          std::optional<RegistryChanges>& changes, const std::function<bool()>& keep,
+                          const std::function<InstallRecord()>& record)
 {
-  std::vector<std::u16string> keys{InstallRecordKey(plan.name)};
-  for (const services::ServiceEntry& service : plan.services)
-    AddOnce(keys, ServiceKey(service));
-  for (const PlannedValue& value : plan.values) {
-    std::u16string made = before.OutermostMissing(value.key);
-    AddOnce(keys, made.empty() ? value.key : made);
+  bool kept = true;
+  LONG error = registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
+    // Noted and kept under the registry's lock, so what each value held is what the changes
+    // replace, whatever a program writes meanwhile.
+    if (!changes) {
+      changes = ChangesOf(plan, own, tree);
+      if (!(kept = keep()))
+        return ERROR_CANNOT_MAKE;
+    }
+    MakeChanges(tree, *changes);
+    PutInstallRecord(tree, plan.name, record());
+    changed = true;
+    return ERROR_SUCCESS;
+  });
+  if (!kept) {
+    changes.reset();
+    return "cannot keep the journal of the installation";
   }
-  return keys;
+  return error ? "cannot write the registry" + ErrorText(error) : "";
 }
 
-std::string WriteRegistry(const PackagePlan& plan, const InstallRecord& record)
+LONG RemovePackageRegistry(const InstallRecord& record)
 {
-  for (const PlannedValue& value : plan.values)
-    if (LONG error = WriteValue(value))
-      return "cannot set the registry value " + Host(value.key) + "\\" + Host(value.name) + ErrorText(error);
-  for (const services::ServiceEntry& service : plan.services)
-    if (LONG error = services::WriteServiceEntry(service))
-      return "cannot register the service " + Host(service.name) + ErrorText(error);
-  if (LONG error = WriteInstallRecord(plan.name, record))
-    return "cannot record the installation" + ErrorText(error);
-  return "";
-}
-
-LONG RemovePackageRegistry(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values)
-{
-  std::vector<std::u16string> services, made;
-  for (const std::u16string& key : keys)
-    (IsServiceKey(key) ? services : made).push_back(key);
-  return RemoveFromRegistry(services, values, made);
+  return registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
+    for (const std::u16string& key : record.services)
+      changed = RemoveKey(tree, key) || changed;
+    for (const RecordedValue& value : record.values)
+      if (HoldsWhatItWrote(value, tree))
+        changed = PutValue(tree, value.path, std::nullopt) || changed;
+    changed = RemoveEmptyKeys(tree, record.made) || changed;
+    return ERROR_SUCCESS;
+  });
 }
 
 void RemoveLeftovers(const InstallRecord& previous, const InstallRecord& record)
@@ -119,14 +131,17 @@ void RemoveLeftovers(const InstallRecord& previous, const InstallRecord& record)
   for (const std::u16string& file : previous.files)
     if (!Contains(record.files, file))
       DeleteFileW(file.c_str());
-  std::vector<std::u16string> keys, values;
-  for (const std::u16string& key : previous.keys)
-    if (!Contains(record.keys, key))
-      keys.push_back(key);
-  for (const std::u16string& value : previous.values)
-    if (!Contains(record.values, value))
-      values.push_back(value);
-  RemovePackageRegistry(keys, values);
+  InstallRecord only;
+  for (const std::u16string& key : previous.services)
+    if (!Contains(record.services, key))
+      only.services.push_back(key);
+  for (const RecordedValue& value : previous.values)
+    if (!FindRecordedValue(record, value.path))
+      only.values.push_back(value);
+  for (const std::u16string& key : previous.made)
+    if (!Contains(record.made, key))
+      only.made.push_back(key);
+  RemovePackageRegistry(only);
   RemoveEmptyFolders(previous.folders);
 }
 

@@ -1,15 +1,52 @@
 #include "registry_changes.h"
 
-#include "base/errors.h"
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
+#include "base/errors.h"
 #include "device_store.h"
+#include "kernel/device_root.h"
+#include "place_names.h"
 #include "registry_file.h"
 
 namespace install {
+namespace {
+
+constexpr char16_t kNone[] = u"none";
+
+std::u16string_view NameOfValue(std::u16string_view path)
+{
+  return path.substr(path.rfind(u'\\') + 1);
+}
+
+const registry::Key* FindKey(const registry::Tree& tree, std::u16string_view key)
+{
+  registry::KeyPath path = SplitKey(key);
+  return path.empty() ? nullptr : tree.Find(path);
+}
+
+registry::Key* FindKey(registry::Tree& tree, std::u16string_view key)
+{
+  return const_cast<registry::Key*>(FindKey(std::as_const(tree), key));
+}
+
+char16_t HexDigit(unsigned value)
+{
+  return static_cast<char16_t>(value < 10 ? u'0' + value : u'a' + value - 10);
+}
+
+int HexValue(char16_t digit)
+{
+  if (digit >= u'0' && digit <= u'9')
+    return digit - u'0';
+  if (digit >= u'a' && digit <= u'f')
+    return digit - u'a' + 10;
+  return -1;
+}
+
+}  // namespace
 
 registry::KeyPath SplitKey(std::u16string_view key)
 {
@@ -24,6 +61,159 @@ registry::KeyPath SplitKey(std::u16string_view key)
       return names;
     start = end + 1;
   }
+}
+
+std::u16string KeyOfValue(std::u16string_view path)
+{
+  return std::u16string(path.substr(0, path.rfind(u'\\')));
+}
+
+std::u16string DataText(const std::optional<ValueData>& data)
+{
+  if (!data)
+    return kNone;
+  std::u16string text;
+  for (DWORD type = data->type;; type /= 10) {
+    text.insert(text.begin(), static_cast<char16_t>(u'0' + type % 10));
+    if (type < 10)
+      break;
+  }
+  text += u':';
+  for (BYTE byte : data->bytes) {
+    text += HexDigit(byte >> 4);
+    text += HexDigit(byte & 0xF);
+  }
+  return text;
+}
+
+bool ParseDataText(std::u16string_view text, std::optional<ValueData>& data)
+{
+  data.reset();
+  if (text == kNone)
+    return true;
+  size_t colon = text.find(u':');
+  if (colon == 0 || colon > 10 || colon == std::u16string_view::npos || (text.size() - colon - 1) % 2 != 0)
+    return false;
+  uint64_t type = 0;
+  for (char16_t digit : text.substr(0, colon)) {
+    if (digit < u'0' || digit > u'9')
+      return false;
+    type = type * 10 + (digit - u'0');
+  }
+  if (type > UINT32_MAX)
+    return false;
+  ValueData read{static_cast<DWORD>(type), {}};
+  for (size_t i = colon + 1; i < text.size(); i += 2) {
+    int high = HexValue(text[i]), low = HexValue(text[i + 1]);
+    if (high < 0 || low < 0)
+      return false;
+    read.bytes.push_back(static_cast<BYTE>(high << 4 | low));
+  }
+  data = std::move(read);
+  return true;
+}
+
+std::optional<ValueData> FindValue(const registry::Tree& tree, std::u16string_view path)
+{
+  const registry::Key* key = FindKey(tree, KeyOfValue(path));
+  const registry::Value* value = key ? key->FindValue(NameOfValue(path)) : nullptr;
+  return value ? std::optional(ValueData{value->type, value->data}) : std::nullopt;
+}
+
+registry::Key& MakeKey(registry::Tree& tree, std::u16string_view key)
+{
+  registry::Key* made = &tree.Root();
+  for (const std::u16string& name : SplitKey(key))
+    made = &made->AddSubkey(name);
+  return *made;
+}
+
+bool PutValue(registry::Tree& tree, std::u16string_view path, const std::optional<ValueData>& data)
+{
+  if (FindValue(tree, path) == data)
+    return false;
+  if (!data)
+    return FindKey(tree, KeyOfValue(path))->RemoveValue(NameOfValue(path));
+  MakeKey(tree, KeyOfValue(path)).SetValue(NameOfValue(path), data->type, data->bytes);
+  return true;
+}
+
+bool RemoveKey(registry::Tree& tree, std::u16string_view key)
+{
+  registry::KeyPath path = SplitKey(key);
+  if (path.size() < 2)
+    return false;  // a hive stays
+  std::u16string name = path.back();
+  path.pop_back();
+  registry::Key* parent = tree.Find(path);
+  return parent && parent->RemoveSubkey(name);
+}
+
+void RegistryChanges::Note(const registry::Tree& tree, std::u16string_view path, std::optional<ValueData> after)
+{
+  for (ValueChange& noted : values)
+    if (device::SameName(noted.path, path)) {
+      noted.after = std::move(after);
+      return;
+    }
+  if (after)
+    NoteKey(tree, KeyOfValue(path));
+  values.push_back({std::u16string(path), FindValue(tree, path), std::move(after)});
+}
+
+void RegistryChanges::NoteKey(const registry::Tree& tree, std::u16string_view key)
+{
+  registry::KeyPath path;
+  std::u16string text;
+  for (const std::u16string& name : SplitKey(key)) {
+    path.push_back(name);
+    text += (text.empty() ? u"" : u"\\") + name;
+    if (!tree.Find(path))
+      AddOnce(made, text);
+  }
+}
+
+void MakeChanges(registry::Tree& tree, const RegistryChanges& changes)
+{
+  for (const ValueChange& change : changes.values)
+    PutValue(tree, change.path, change.after);
+}
+
+LONG UndoChanges(const RegistryChanges& changes)
+{
+  return registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
+    for (const ValueChange& change : changes.values)
+      if (FindValue(tree, change.path) == change.after && PutValue(tree, change.path, change.before))
+        changed = true;
+    if (RemoveEmptyKeys(tree, changes.made))
+      changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
+bool RemoveEmptyKeys(registry::Tree& tree, std::vector<std::u16string> keys)
+{
+  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  bool removed = false;
+  for (const std::u16string& each : keys) {
+    const registry::Key* key = FindKey(tree, each);
+    if (key && key->Values().empty() && key->Subkeys().empty() && RemoveKey(tree, each))
+      removed = true;
+  }
+  return removed;
+}
+
+LONG RemoveFromRegistry(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values)
+{
+  return registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
+    for (const std::u16string& value : values)
+      if (PutValue(tree, value, std::nullopt))
+        changed = true;
+    for (const std::u16string& each : keys)
+      if (RemoveKey(tree, each))
+        changed = true;
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegistrySnapshot::Take()
@@ -47,115 +237,18 @@ bool RegistrySnapshot::Load(const std::string& hostPath)
   return in && registry::ParseTree(text, tree_);
 }
 
-std::u16string RegistrySnapshot::OutermostMissing(std::u16string_view key) const
+LONG RegistrySnapshot::Restore(std::u16string_view key) const
 {
-  registry::KeyPath path;
-  std::u16string text;
-  for (const std::u16string& name : SplitKey(key)) {
-    path.push_back(name);
-    text += (text.empty() ? u"" : u"\\") + name;
-    if (!tree_.Find(path))
-      return text;
-  }
-  return u"";
-}
-
-LONG RegistrySnapshot::Restore(const std::vector<std::u16string>& keys) const
-{
-  return registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
-    for (const std::u16string& key : keys) {
-      registry::KeyPath path = SplitKey(key);
-      if (path.size() < 2)
-        continue;
-      const registry::Key* before = tree_.Find(path);
-      std::u16string name = path.back();
-      path.pop_back();
-      registry::Key* parent = &tree.Root();
-      for (const std::u16string& each : path) {
-        registry::Key* next = parent->FindSubkey(each);
-        if (!next && before)
-          next = &parent->AddSubkey(each);
-        parent = next;
-        if (!parent)
-          break;  // missing now and then: nothing to put back
-      }
-      if (!parent)
-        continue;
-      if (before)
-        parent->AddSubkey(name) = *before;
-      else
-        parent->RemoveSubkey(name);
-      changed = true;
-    }
-    return ERROR_SUCCESS;
-  });
-}
-
-namespace {
-
-bool RemoveKey(registry::Tree& tree, registry::KeyPath path)
-{
+  registry::KeyPath path = SplitKey(key);
   if (path.size() < 2)
-    return false;  // a hive stays
-  std::u16string name = path.back();
-  path.pop_back();
-  registry::Key* parent = tree.Find(path);
-  return parent && parent->RemoveSubkey(name);
-}
-
-// Whether the path is `top` or lies below it.
-bool PathWithin(const registry::KeyPath& path, const registry::KeyPath& top)
-{
-  if (top.empty() || path.size() < top.size())
-    return false;
-  for (size_t i = 0; i < top.size(); ++i)
-    if (!registry::NamesEqual(path[i], top[i]))
-      return false;
-  return true;
-}
-
-// Removes the key when nothing is left in it, then each key above it alike while the keys lie in
-// one of `made`; a key missing already is passed over.
-bool RemoveWhileEmpty(registry::Tree& tree, registry::KeyPath path, const std::vector<registry::KeyPath>& made)
-{
-  bool changed = false;
-  while (std::any_of(made.begin(), made.end(), [&](const registry::KeyPath& top) { return PathWithin(path, top); })) {
-    const registry::Key* key = tree.Find(path);
-    if (key && (!key->Values().empty() || !key->Subkeys().empty()))
-      break;
-    changed = (key && RemoveKey(tree, path)) || changed;
-    path.pop_back();
-  }
-  return changed;
-}
-
-}  // namespace
-
-LONG RemoveFromRegistry(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values,
-                        const std::vector<std::u16string>& made)
-{
-  std::vector<registry::KeyPath> madePaths;
-  for (const std::u16string& key : made)
-    if (registry::KeyPath path = SplitKey(key); !path.empty())
-      madePaths.push_back(std::move(path));
+    return ERROR_SUCCESS;  // a hive stays
   return registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
-    for (const std::u16string& value : values) {
-      size_t slash = value.rfind(u'\\');
-      if (slash == std::u16string::npos)
-        continue;
-      registry::KeyPath path = SplitKey(value.substr(0, slash));
-      registry::Key* key = tree.Find(path);
-      if (key && key->RemoveValue(value.substr(slash + 1)))
-        changed = true;
-      if (RemoveWhileEmpty(tree, std::move(path), madePaths))
-        changed = true;
+    if (const registry::Key* before = tree_.Find(path)) {
+      MakeKey(tree, key) = *before;
+      changed = true;
+    } else {
+      changed = RemoveKey(tree, key);
     }
-    for (const std::u16string& each : keys)
-      if (RemoveKey(tree, SplitKey(each)))
-        changed = true;
-    for (const registry::KeyPath& path : madePaths)
-      if (RemoveWhileEmpty(tree, path, {path}))
-        changed = true;
     return ERROR_SUCCESS;
   });
 }

@@ -1,8 +1,11 @@
-// The installer's changes of the device registry that go beyond single values: putting keys
-// back as they were before an installation that is undone, and removing a package's keys and
-// values in one change. Keys are named from their hive ("HKEY_LOCAL_MACHINE\Software\Korvex").
+// The installer's changes of the device registry: the values an installation sets, noted with
+// what each held before so that an undo puts them back one by one; removing keys and values; and
+// the registry as it was at one moment. Keys are named from their hive
+// ("HKEY_LOCAL_MACHINE\Software\Korvex"); a value by its key and its name joined by a backslash
+// ("HKEY_LOCAL_MACHINE\Software\Korvex\Version"), its path.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,18 +17,77 @@ namespace install {
 // The names of a key from its hive; empty for a name with an empty part.
 registry::KeyPath SplitKey(std::u16string_view key);
 
+// The key of a value's path.
+std::u16string KeyOfValue(std::u16string_view path);
+
+struct ValueData {
+  DWORD type = 0;
+  std::vector<BYTE> bytes;
+  bool operator==(const ValueData&) const = default;
+};
+
+// The data as a line of text: its type, a colon and its bytes in hex ("4:01000000"), or "none"
+// for nothing.
+std::u16string DataText(const std::optional<ValueData>& data);
+// The data of such a text; false when the text is not one.
+bool ParseDataText(std::u16string_view text, std::optional<ValueData>& data);
+
+// The value at the path in the tree; nothing when it is missing.
+std::optional<ValueData> FindValue(const registry::Tree& tree, std::u16string_view path);
+
+// The key in the tree, made with the keys above it when missing.
+registry::Key& MakeKey(registry::Tree& tree, std::u16string_view key);
+
+// Makes the value at the path in the tree hold data, making the keys above it, or removes it
+// (nothing). True when it changed.
+bool PutValue(registry::Tree& tree, std::u16string_view path, const std::optional<ValueData>& data);
+
+// Removes the key from the tree with everything below it; a hive stays. True when it went.
+bool RemoveKey(registry::Tree& tree, std::u16string_view key);
+
+// Removes each key of the list from the tree once nothing is left in it, the deepest first; a
+// key missing already is passed over. True when one went.
+bool RemoveEmptyKeys(registry::Tree& tree, std::vector<std::u16string> keys);
+
+// One value an installation changes.
+struct ValueChange {
+  std::u16string path;
+  std::optional<ValueData> before;  // nothing: the value was missing
+  std::optional<ValueData> after;   // nothing: the installation removes it
+};
+
+// What an installation changes in the registry, noted from the registry before it changes it.
+struct RegistryChanges {
+  std::vector<ValueChange> values;
+  std::vector<std::u16string> made;  // the keys it makes, missing before, outermost first
+
+  // Notes that the value is to hold `after` (nothing: to go), and the keys above it that are
+  // missing in the tree. A value noted again keeps what it held first and takes the new after.
+  void Note(const registry::Tree& tree, std::u16string_view path, std::optional<ValueData> after);
+  // Notes the keys down to key that are missing in the tree.
+  void NoteKey(const registry::Tree& tree, std::u16string_view key);
+};
+
+// Makes the changes in the tree: each value as it is after them, with the keys above it.
+void MakeChanges(registry::Tree& tree, const RegistryChanges& changes);
+
+// Puts back, as it was before, each value that holds what the changes left in it, then removes
+// each key they made once nothing is left in it. Nothing else is touched: what others wrote
+// since stays. ERROR_SUCCESS or the registry's error.
+LONG UndoChanges(const RegistryChanges& changes);
+
+// Removes in one change of the registry the keys with everything below them and the values;
+// what is missing already is passed over.
+LONG RemoveFromRegistry(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values);
+
 // The device's registry as it was at one moment.
 class RegistrySnapshot {
  public:
   // Takes the registry as it is now. ERROR_SUCCESS or the registry's error (ERROR_BADDB).
   LONG Take();
 
-  // The outermost key on the way down to key that the snapshot lacks, the first that making key
-  // makes; empty when the snapshot has key.
-  std::u16string OutermostMissing(std::u16string_view key) const;
-
-  // Puts each key, with everything below it, back as it was: removed when the snapshot lacks it.
-  LONG Restore(const std::vector<std::u16string>& keys) const;
+  // Puts the key, with everything below it, back as it was: removed when the snapshot lacks it.
+  LONG Restore(std::u16string_view key) const;
 
   const registry::Tree& Tree() const { return tree_; }
 
@@ -36,12 +98,5 @@ class RegistrySnapshot {
  private:
   registry::Tree tree_;
 };
-
-// Removes in one change of the registry the values (each its key and name joined by a
-// backslash), the keys with everything below them, and each key of `made` once nothing is left in
-// it: first the keys from a removed value's key up to the made key it lies in, while each is left
-// empty. What is missing already is passed over.
-LONG RemoveFromRegistry(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values,
-                        const std::vector<std::u16string>& made = {});
 
 }  // namespace install

@@ -9,7 +9,9 @@
 // What a hook answers is the DWORD named like it under HKEY_LOCAL_MACHINE\Software\FakeSetup
 // (0 when missing). With "Ask" = 1 there, Install_Init first shows a dialog titled "协议" with the
 // default button 1001 "接受" and the button 2 "拒绝", then a Yes/No box, and goes on only for
-// 1001 and Yes; its line then ends with " dialog=<result> box=<result>".
+// 1001 and Yes; its line then ends with " dialog=<result> box=<result>". With "Meanwhile" = 1,
+// Install_Init first writes what the person chooses in a program while it runs: the access point
+// "cmnet" ("DestNetAPN" of HKEY_LOCAL_MACHINE\Software\FakeVendor\FakeApp\APN).
 #include <string>
 
 #include "install/setup.h"
@@ -67,6 +69,17 @@ DWORD Setting(const char16_t* name)
   return value;
 }
 
+void WriteAccessPoint()
+{
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\FakeVendor\\FakeApp\\APN", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS)
+    return;
+  const char16_t apn[] = u"cmnet";
+  RegSetValueExW(key, u"DestNetAPN", 0, REG_SZ, reinterpret_cast<const BYTE*>(apn), sizeof apn);
+  RegCloseKey(key);
+}
+
 INT_PTR AgreementProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
   if (message == WM_INITDIALOG)
@@ -105,6 +118,8 @@ SETUP_EXPORT codeINSTALL_INIT Install_Init(HWND hwndParent, BOOL fFirstCall, BOO
   std::string line = "Install_Init first=" + std::to_string(fFirstCall) + " previous=" +
                      std::to_string(fPreviouslyInstalled) + " folder=" + Narrow(pszInstallDir);
   auto answer = static_cast<codeINSTALL_INIT>(Setting(u"Install_Init"));
+  if (Setting(u"Meanwhile") == 1)
+    WriteAccessPoint();
   if (Setting(u"Ask") == 1) {
     INT_PTR dialog = ShowAgreement(hwndParent);
     int box = MessageBoxW(hwndParent, u"继续安装吗？", u"FakeApp", MB_YESNO | MB_ICONQUESTION);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "kernel/device_root.h"
+#include "package/cabinet.h"
 #include "package/package.h"
 #include "testing/device_root.h"
 #include "windows.h"
@@ -44,6 +46,56 @@ inline void Write(const std::string& relative, const std::string& content)
 {
   fs::create_directories(Host(relative).parent_path());
   std::ofstream(Host(relative), std::ios::binary) << content;
+}
+
+inline void AddFile(install::Package& package, const std::string& path, const std::string& content)
+{
+  package.manifest.files.push_back({path, "", 0, "", false});
+  package.contents.emplace_back(content.begin(), content.end());
+}
+
+inline void AddValue(install::Package& package, const std::string& key, const std::string& name, const std::string& text)
+{
+  package.manifest.values.push_back({key, name, false, text, 0});
+}
+
+// A package of that name: one file in its own folder "\Program Files\<name>".
+inline install::Package PackageNamed(const std::string& name)
+{
+  install::Package package;
+  package.manifest.name = name;
+  package.manifest.folder = "\\Program Files\\" + name;
+  AddFile(package, package.manifest.folder + "\\" + name + ".txt", name);
+  return package;
+}
+
+// Writes the package of that name at "\Temp\<name>.CAB", as change makes it, through the build
+// step.
+inline void WritePackage(const std::string& name, const std::function<void(install::Package&)>& change = {})
+{
+  install::Package package = PackageNamed(name);
+  if (change)
+    change(package);
+  std::string problem;
+  fs::create_directories(Host("Temp"));
+  ASSERT_TRUE(install::WritePackage(Host("Temp/" + name + ".CAB").string(), package, &problem)) << problem;
+}
+
+// Writes the package's cabinet at "\Temp\<name>.CAB" as a package made elsewhere may be: its
+// manifest as written, not read back first as the build step reads it.
+inline void WriteUncheckedPackage(const install::Package& package)
+{
+  install::PackageManifest manifest = package.manifest;
+  std::vector<install::CabinetFile> files;
+  for (size_t i = 0; i < manifest.files.size(); ++i) {
+    manifest.files[i].size = package.contents[i].size();
+    manifest.files[i].sha256 = install::Sha256Hex(package.contents[i]);
+    files.push_back({install::CabinetName(manifest.files[i]), package.contents[i], false});
+  }
+  std::string text = install::WriteManifest(manifest);
+  files.push_back({install::kManifestName, std::vector<uint8_t>(text.begin(), text.end()), false});
+  std::string problem;
+  ASSERT_TRUE(install::WriteCabinet(Host("Temp/" + manifest.name + ".CAB").string(), files, &problem)) << problem;
 }
 
 // The package of a cabinet with its files read into memory, extracted through a folder of the
@@ -143,6 +195,47 @@ inline void SetText(HKEY hive, const char16_t* key, const char16_t* name, const 
   RegSetValueExW(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                  static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
   RegCloseKey(opened);
+}
+
+// A list value: its texts, each NUL-terminated, and a NUL that ends the list.
+inline void SetList(HKEY key, const char16_t* name, const std::vector<std::u16string>& texts)
+{
+  std::u16string data;
+  for (const std::u16string& text : texts)
+    data += text + u'\0';
+  RegSetValueExW(key, name, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                 static_cast<DWORD>((data.size() + 1) * sizeof(char16_t)));
+}
+
+// Turns the package's record into one as the installer wrote it before it kept the data it
+// wrote: "Keys" names its services' keys and the outermost keys it made, in place of "Services",
+// "Made" and "Data".
+inline void RecordAsBefore(const char16_t* name, const std::vector<std::u16string>& keys)
+{
+  std::u16string key = std::u16string(u"Software\\Packages\\") + name;
+  HKEY opened = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr),
+            ERROR_SUCCESS);
+  for (const char16_t* value : {u"Services", u"Made", u"Data"})
+    RegDeleteValueW(opened, value);
+  SetList(opened, u"Keys", keys);
+  RegCloseKey(opened);
+}
+
+// Writes a package's record as the installer wrote it before it kept the data it wrote (see
+// RecordAsBefore), with "Files" and "Values" the values it set.
+inline void WriteRecordAsBefore(const char16_t* name, const std::u16string& folder,
+                                const std::vector<std::u16string>& files, const std::vector<std::u16string>& keys,
+                                const std::vector<std::u16string>& values)
+{
+  std::u16string key = std::u16string(u"Software\\Packages\\") + name;
+  SetText(HKEY_LOCAL_MACHINE, key.c_str(), u"Folder", folder);
+  HKEY opened = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_ALL_ACCESS, &opened), ERROR_SUCCESS);
+  SetList(opened, u"Files", files);
+  SetList(opened, u"Values", values);
+  RegCloseKey(opened);
+  RecordAsBefore(name, keys);
 }
 
 // A text value (at most 63 characters), or "<no key>" or "<no value>".

@@ -126,6 +126,21 @@ TEST_F(InstallerTest, ANewVersionReplacesTheInstalledOne)
   EXPECT_EQ(DeviceState(), before);
 }
 
+TEST_F(InstallerTest, ARecordWrittenBeforeTheDataOfItsValuesWasKeptIsUpdatedAndRemovedAsThen)
+{
+  std::map<std::string, std::string> before = DeviceState();
+  InstallFirstVersion();
+  RecordAsBefore(u"FakeApp", {u"HKEY_LOCAL_MACHINE\\Services\\FakeService", u"HKEY_LOCAL_MACHINE\\Software\\FakeVendor"});
+  install::Result result = InstallPackage(kPackage2, nullptr);
+  ASSERT_EQ(result.outcome, Outcome::done) << result.detail;
+  EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, u"Software\\FakeVendor\\FakeApp", u"Version"), u"2.0");
+  EXPECT_EQ(Number(HKEY_LOCAL_MACHINE, u"Software\\Shared", u"FakeApp"), 0xDEADu);
+
+  result = UninstallPackage(u"FakeApp", nullptr);
+  ASSERT_EQ(result.outcome, Outcome::done) << result.detail;
+  EXPECT_EQ(DeviceState(), before);
+}
+
 TEST_F(InstallerTest, AHookThatDeclinesOrUndoesLeavesTheDeviceAsItWas)
 {
   struct Case {

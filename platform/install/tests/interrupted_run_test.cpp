@@ -1,7 +1,8 @@
 // The installer program stopped at each step of its work, as a phone losing power stops it:
 // meanwhile no record names a version whose files are not all in place, and the next run,
 // whatever its command, finishes the work (or, stopped before any hook ran, leaves the device as
-// it was, or completes an undo it had begun), leaving no staging folder behind.
+// it was, or completes an undo it had begun), leaving no staging folder behind. An undo, at once
+// or by the next run, puts back only what the installation changed.
 #include "install_test_support.h"
 
 #include <algorithm>
@@ -120,6 +121,7 @@ TEST_F(InterruptedRun, AnInterruptedReplacementIsFinishedOrLeftAsItWas)
     const State& finally;
     std::vector<std::string> hooks;  // called by both runs
     const char* account;             // of the next run
+    bool journalAsBefore = false;    // the journal as the installer wrote it before it noted its registry changes
   } cases[] = {
       {"staged", false, first, {}, ""},
       {"initialising", false, second, {kExit}, "finished the installation of FakeApp that was stopped"},
@@ -130,15 +132,21 @@ TEST_F(InterruptedRun, AnInterruptedReplacementIsFinishedOrLeftAsItWas)
       {"registered", false, second, {kInit, kExit}, "finished the installation"},
       {"exited", false, second, {kInit, kExit}, "finished the installation"},
       {"undoing", true, first, {kInit, kExit}, "undid the installation"},
+      {"undoing", true, first, {kInit, kExit}, "undid the installation", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.step);
+    SCOPED_TRACE(std::string(c.step) + (c.journalAsBefore ? ", the journal as before" : ""));
     device::testing::ScopedDeviceRoot root;
     InstallTheFirstVersion();
     SetHookAnswer(u"Install_Exit", c.exitUndoes);
     if (!RunStoppedAt(c.step, u"\"\\Temp\\FakeApp2.CAB\" /silent"))
       continue;
     ExpectTheRecordedVersionInPlace({first, second});
+    if (c.journalAsBefore) {
+      std::string journal = ReadHostFile(Host(".kernel/install/journal"));
+      ASSERT_NE(journal.find("registry\n"), std::string::npos) << journal;
+      std::ofstream(Host(".kernel/install/journal"), std::ios::binary) << journal.substr(0, journal.find("registry\n"));
+    }
 
     SetHookAnswer(u"Install_Exit", 0);
     install::Result next = InstallPackage(u"\\Temp\\Missing.CAB", nullptr);
@@ -146,6 +154,56 @@ TEST_F(InterruptedRun, AnInterruptedReplacementIsFinishedOrLeftAsItWas)
     EXPECT_THAT(next.detail, HasSubstr(c.account));
     EXPECT_EQ(HookCalls(), c.hooks);
     EXPECT_THAT(Differences(DeviceState(), c.finally), testing::IsEmpty());
+  }
+}
+
+TEST_F(InterruptedRun, AnUndoKeepsWhatAProgramWroteMeanwhile)
+{
+  // The person chooses an access point in the program while the update is at work.
+  auto choose = [] { SetText(HKEY_LOCAL_MACHINE, u"Software\\FakeVendor\\FakeApp\\APN", u"DestNetAPN", u"cmnet"); };
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;  // before the update: the hooks' answers, what is in its way
+    const char* stopAt;             // where the update stops, the choice made then; none: Install_Init makes it
+    DWORD code;                     // of the update's run when it is not stopped
+  } cases[] = {
+      {"undone by Install_Exit and stopped while undoing", [] { SetHookAnswer(u"Install_Exit", 1); }, "undoing", 0},
+      {"undone on a failure to put a file in place",
+       [] {
+         SetHookAnswer(u"Meanwhile", 1);
+         Write("Program Files/FakeApp/Notes", "a file where the update puts a folder");
+       },
+       nullptr, 3},
+      {"its agreement declined",
+       [] {
+         SetHookAnswer(u"Meanwhile", 1);
+         SetHookAnswer(u"Ask", 1);
+         Write("device.ini", "[messagebox]\nanswer = no\n");
+       },
+       nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    State expected = StateAfter([&] {
+      ASSERT_EQ(InstallPackage(u"\\Temp\\FakeApp1.CAB", nullptr).outcome, Outcome::done);
+      c.arrange();
+      choose();
+    });
+    device::testing::ScopedDeviceRoot root;
+    InstallTheFirstVersion();
+    c.arrange();
+    if (c.stopAt) {
+      if (!RunStoppedAt(c.stopAt, u"\"\\Temp\\FakeApp2.CAB\" /silent"))
+        continue;
+      choose();
+      install::Result next = InstallPackage(u"\\Temp\\Missing.CAB", nullptr);
+      EXPECT_THAT(next.detail, HasSubstr("undid the installation of FakeApp that was stopped"));
+    } else {
+      std::string log;
+      EXPECT_EQ(RunInstaller(u"\"\\Temp\\FakeApp2.CAB\" /silent", &log), c.code) << log;
+    }
+    EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, u"Software\\FakeVendor\\FakeApp\\APN", u"DestNetAPN"), u"cmnet");
+    EXPECT_THAT(Differences(DeviceState(), expected), testing::IsEmpty());
   }
 }
 

@@ -4,11 +4,7 @@
 // removing a package takes only what is its own.
 #include "install_test_support.h"
 
-#include <functional>
-
-#include "install_record.h"
 #include "installer.h"
-#include "package/cabinet.h"
 #include "package/package.h"
 #include "services/service_registry.h"
 
@@ -19,49 +15,6 @@ using install::InstallPackage;
 using install::Outcome;
 using install::UninstallPackage;
 using testing::HasSubstr;
-
-void AddFile(install::Package& package, const std::string& path, const std::string& content)
-{
-  package.manifest.files.push_back({path, "", 0, "", false});
-  package.contents.emplace_back(content.begin(), content.end());
-}
-
-void AddValue(install::Package& package, const std::string& key, const std::string& name, const std::string& text)
-{
-  package.manifest.values.push_back({key, name, false, text, 0});
-}
-
-// Writes the package of that name at "\Temp\<name>.CAB": one file in its own folder
-// "\Program Files\<name>", then as change makes it.
-void WritePackage(const std::string& name, const std::function<void(install::Package&)>& change = {})
-{
-  install::Package package;
-  package.manifest.name = name;
-  package.manifest.folder = "\\Program Files\\" + name;
-  AddFile(package, package.manifest.folder + "\\" + name + ".txt", name);
-  if (change)
-    change(package);
-  std::string problem;
-  fs::create_directories(Host("Temp"));
-  ASSERT_TRUE(install::WritePackage(Host("Temp/" + name + ".CAB").string(), package, &problem)) << problem;
-}
-
-// Writes the package's cabinet at "\Temp\<name>.CAB" as a package made elsewhere may be: its
-// manifest as written, not read back first as the build step reads it.
-void WriteUncheckedPackage(const install::Package& package)
-{
-  install::PackageManifest manifest = package.manifest;
-  std::vector<install::CabinetFile> files;
-  for (size_t i = 0; i < manifest.files.size(); ++i) {
-    manifest.files[i].size = package.contents[i].size();
-    manifest.files[i].sha256 = install::Sha256Hex(package.contents[i]);
-    files.push_back({install::CabinetName(manifest.files[i]), package.contents[i], false});
-  }
-  std::string text = install::WriteManifest(manifest);
-  files.push_back({install::kManifestName, std::vector<uint8_t>(text.begin(), text.end()), false});
-  std::string problem;
-  ASSERT_TRUE(install::WriteCabinet(Host("Temp/" + manifest.name + ".CAB").string(), files, &problem)) << problem;
-}
 
 std::u16string Wide(const std::string& text)
 {
@@ -84,8 +37,7 @@ TEST_F(InstallerTest, APackageThatReachesOutOfItsPlaceIsRefusedAndChangesNothing
   SetNumber(HKEY_LOCAL_MACHINE, u"Software\\HandMade", u"Owner", 1);
   // A record written before the rules on places held: it names a file outside its folder, which
   // is not there now.
-  install::InstallRecord legacy{u"\\Program Files\\Legacy", u"", {u"\\Program Files\\Shared\\common.txt"}, {}, {}, {}};
-  ASSERT_EQ(install::WriteInstallRecord(u"Legacy", legacy), ERROR_SUCCESS);
+  WriteRecordAsBefore(u"Legacy", u"\\Program Files\\Legacy", {u"\\Program Files\\Shared\\common.txt"}, {}, {});
   struct Case {
     const char* what;
     std::function<void(install::Package&)> change;
@@ -358,15 +310,12 @@ TEST(OwnPlace, RemovalTakesOnlyWhatIsThePackagesOwn)
   std::map<std::string, std::string> installed = DeviceState();
 
   // A record as an installer that knew no places might have written it.
-  install::InstallRecord legacy{u"\\Windows",
-                                u"",
-                                {u"\\Windows\\wceload.exe", u"\\Program Files\\FakeApp\\FakeApp.exe"},
-                                {},
-                                {u"HKEY_LOCAL_MACHINE\\Services\\FakeService", u"HKEY_LOCAL_MACHINE\\Software",
-                                 u"HKEY_LOCAL_MACHINE\\Software\\Packages\\FakeApp"},
-                                {u"HKEY_LOCAL_MACHINE\\Software\\Shared\\FakeApp",
-                                 u"HKEY_LOCAL_MACHINE\\Software\\Packages\\FakeApp\\Files"}};
-  ASSERT_EQ(install::WriteInstallRecord(u"Legacy", legacy), ERROR_SUCCESS);
+  WriteRecordAsBefore(u"Legacy", u"\\Windows",
+                      {u"\\Windows\\wceload.exe", u"\\Program Files\\FakeApp\\FakeApp.exe"},
+                      {u"HKEY_LOCAL_MACHINE\\Services\\FakeService", u"HKEY_LOCAL_MACHINE\\Software",
+                       u"HKEY_LOCAL_MACHINE\\Software\\Packages\\FakeApp"},
+                      {u"HKEY_LOCAL_MACHINE\\Software\\Shared\\FakeApp",
+                       u"HKEY_LOCAL_MACHINE\\Software\\Packages\\FakeApp\\Files"});
   install::Result result = UninstallPackage(u"Legacy", nullptr);
   ASSERT_EQ(result.outcome, Outcome::done) << result.detail;
   EXPECT_EQ(DeviceState(), installed);
