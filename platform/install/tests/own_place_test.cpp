@@ -197,6 +197,7 @@ TEST_F(InstallerTest, APackagesFolderLiesInTheProgramsFolder)
     const char* what;
     const char* folder;
     std::vector<std::string> files;  // below the folder
+    bool installs = false;
   } cases[] = {
       {"a folder under \\Temp", "\\Temp\\Squat", {"Squat.txt"}},
       {"a user's data folder that is not there yet", "\\Temp\\KorvexPortal\\demo@korvex.cn",
@@ -204,6 +205,8 @@ TEST_F(InstallerTest, APackagesFolderLiesInTheProgramsFolder)
       {"the client's data folder", "\\Temp\\KorvexPortal", {"demo@korvex.cn\\ContactList"}},
       {"the root", "\\Squat", {"Squat.txt"}},
       {"the programs' folder itself", "\\Program Files", {"Squat.txt"}},
+      {"the programs' folder itself, in other case", "\\PROGRAM FILES", {"Squat.txt"}},
+      {"a folder in the programs' folder, named in other case", "\\PROGRAM FILES\\Pkg", {"Pkg.txt"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,6 +219,11 @@ TEST_F(InstallerTest, APackagesFolderLiesInTheProgramsFolder)
     });
     std::map<std::string, std::string> before = DeviceState();
     install::Result result = InstallPackage(u"\\Temp\\Squat.CAB", nullptr);
+    if (c.installs) {
+      EXPECT_EQ(result.outcome, Outcome::done) << result.detail;
+      EXPECT_NE(GetFileAttributesW(u"\\Program Files\\Pkg\\Pkg.txt"), INVALID_FILE_ATTRIBUTES);
+      continue;
+    }
     EXPECT_EQ(result.outcome, Outcome::refused);
     EXPECT_EQ(result.message, u"“Squat.CAB”不能安装：“" + Wide(c.folder) + u"”不属于这个安装包。未作任何更改。");
     EXPECT_THAT(result.detail, HasSubstr(std::string(c.folder) +
