@@ -26,7 +26,7 @@ TEST_F(RoadTest, UpdateCheckAndInstallOfANewerPackage)
                                         {"downloadURL", gateway.httpsUrl() + "/download/KorvexPortal.CAB"}}));
   Install();
   std::string registry = root.path() + "/.kernel/registry/registry.dat";
-  ASSERT_EQ(std::string::npos, ReadHostFile(registry).find("PackageBuild"));
+  ASSERT_NE(std::string::npos, ReadHostFile(registry).find("\"PackageBuild\"=sz:\"base\""));
 
   PROCESS_INFORMATION client{};
   ASSERT_TRUE(CreateProcessW(u"\\Program Files\\KorvexPortal\\KorvexPortal.exe", nullptr, nullptr, nullptr, FALSE, 0,

@@ -1,7 +1,8 @@
 // The client's package as the build makes it, installed and removed by the device's installer
 // in a fresh device root, as the client's update starts it ("\"<package>\" /delete 1"): the
 // agreement answered in an unattended run, the files, the service's registry entry and the
-// shortcut in place, the package deleted; removal leaves the device as it was; a damaged
+// shortcut in place, the package deleted; removal leaves the device as it was; the client's
+// settings key is the package's, so another package's access point is refused; a damaged
 // package is refused and changes nothing.
 #include <gmock/gmock.h>
 
@@ -76,6 +77,18 @@ TEST_F(Package, InstallsAndRemovesCleanly)
 
   ASSERT_EQ(Run(u"/uninstall KorvexPortal /silent", &log), 0u) << log;
   EXPECT_EQ(DeviceState(), before);
+}
+
+TEST_F(Package, OwnsTheClientsSettingsKeyBeforeTheClientFirstRuns)
+{
+  std::string log;
+  ASSERT_EQ(Run(u"\"\\Temp\\KorvexPortal.CAB\" /silent", &log), 0u) << log;
+  fs::copy_file(KV_PLANT_PACKAGE, Host("Temp/Plant.CAB"));
+  std::map<std::string, std::string> installed = DeviceState();
+  EXPECT_EQ(Run(u"\"\\Temp\\Plant.CAB\" /silent", &log), 2u) << log;
+  EXPECT_THAT(log, HasSubstr("HKEY_LOCAL_MACHINE\\Software\\Korvex\\KorvexPortal\\APN\\DestNetAPN belongs to the installed "
+                             "package KorvexPortal"));
+  EXPECT_EQ(DeviceState(), installed);
 }
 
 TEST_F(Package, ADamagedPackageIsRefusedAndChangesNothing)
