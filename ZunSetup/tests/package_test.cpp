@@ -86,8 +86,8 @@ TEST_F(Package, OwnsTheClientsSettingsKeyBeforeTheClientFirstRuns)
   fs::copy_file(KV_PLANT_PACKAGE, Host("Temp/Plant.CAB"));
   std::map<std::string, std::string> installed = DeviceState();
   EXPECT_EQ(Run(u"\"\\Temp\\Plant.CAB\" /silent", &log), 2u) << log;
-  EXPECT_THAT(log, HasSubstr("HKEY_LOCAL_MACHINE\\Software\\Korvex\\KorvexPortal\\APN\\DestNetAPN belongs to the installed "
-                             "package KorvexPortal"));
+  EXPECT_THAT(log, HasSubstr("HKEY_LOCAL_MACHINE\\Software\\Korvex\\KorvexPortal\\APN\\DestNetAPN belongs to the "
+                             "installed package KorvexPortal"));
   EXPECT_EQ(DeviceState(), installed);
 }
 

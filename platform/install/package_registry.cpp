@@ -70,10 +70,11 @@ InstallRecord RecordOf(const PackagePlan& plan, const std::vector<std::u16string
     AddOnce(record.folders, folder);
   for (const services::ServiceEntry& service : plan.services)
     AddOnce(record.services, ServiceKey(service));
-  for (const ValueChange& change : changes.values)
-    if (change.after && std::any_of(plan.values.begin(), plan.values.end(),
-                                    [&](const PlannedValue& value) { return device::SameName(PathOf(value), change.path); }))
+  for (const ValueChange& change : changes.values) {
+    auto planned = [&](const PlannedValue& value) { return device::SameName(PathOf(value), change.path); };
+    if (change.after && std::any_of(plan.values.begin(), plan.values.end(), planned))
       record.values.push_back({change.path, change.after});
+  }
   for (const std::u16string& key : changes.made)
     if (!IsDeviceKey(key) && !IsWithinAny(key, record.services))
       AddOnce(record.made, key);

@@ -20,7 +20,8 @@ bool IsWithinAny(std::u16string_view path, const std::vector<std::u16string>& an
 
 bool Contains(const std::vector<std::u16string>& list, std::u16string_view item)
 {
-  return std::any_of(list.begin(), list.end(), [&](const std::u16string& each) { return device::SameName(each, item); });
+  return std::any_of(list.begin(), list.end(),
+                     [&](const std::u16string& each) { return device::SameName(each, item); });
 }
 
 void AddOnce(std::vector<std::u16string>& list, std::u16string_view item)

@@ -333,8 +333,9 @@ std::optional<PackageManifest> ParseManifest(std::string_view text, ManifestKind
   }
   for (const auto& [service, library] : ServiceLibraries(manifest))
     if (!library || !paths.contains(Folded(*library))) {
-      *problem = library ? "the library " + *library + " of the service " + service + " is not one of the package's files"
-                         : "the service " + service + " names no library";
+      *problem = library
+                     ? "the library " + *library + " of the service " + service + " is not one of the package's files"
+                     : "the service " + service + " names no library";
       return std::nullopt;
     }
   return manifest;

@@ -130,7 +130,8 @@ TEST_F(InstallerTest, ARecordWrittenBeforeTheDataOfItsValuesWasKeptIsUpdatedAndR
 {
   std::map<std::string, std::string> before = DeviceState();
   InstallFirstVersion();
-  RecordAsBefore(u"FakeApp", {u"HKEY_LOCAL_MACHINE\\Services\\FakeService", u"HKEY_LOCAL_MACHINE\\Software\\FakeVendor"});
+  RecordAsBefore(u"FakeApp",
+                 {u"HKEY_LOCAL_MACHINE\\Services\\FakeService", u"HKEY_LOCAL_MACHINE\\Software\\FakeVendor"});
   install::Result result = InstallPackage(kPackage2, nullptr);
   ASSERT_EQ(result.outcome, Outcome::done) << result.detail;
   EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, u"Software\\FakeVendor\\FakeApp", u"Version"), u"2.0");
