@@ -70,9 +70,14 @@ class EmbedBrowserTest : public WebDialogTest {
  protected:
   void DestroyScreens() override { dialog.reset(); }
 
-  // Loads the page into a new dialog over the opener.
+  // Loads the page into a new dialog over the opener. The dialog before it goes once the dialogs'
+  // thread is idle, never from inside one of its handlers (one waiting for a reply of another
+  // thread takes the test's calls meanwhile).
   void Load(const std::u16string& url, const std::u16string& extra = {})
   {
+    if (dialog) {
+      ASSERT_TRUE(kvtest::RunUntilIdle());
+    }
     opener = Opener();
     ui.Invoke([&] {
       dialog = std::make_unique<CEmbedBrCtlDlg>();
@@ -196,6 +201,7 @@ TEST_F(EmbedBrowserTest, ALookAlikeSetInClearNeverBecomesTheSession)
   ASSERT_TRUE(kvtest::TapWindow(dialog->GetPageWindow(), POINT{8, 6}));
   ASSERT_TRUE(gateway.waitForPath("/plain.htm"));
   ASSERT_TRUE(RunUntil([&] { return ShownAddress(dialog->GetBrowserHost()).starts_with(Wide(gateway.httpUrl())); }));
+  ASSERT_TRUE(kvtest::RunUntilIdle()) << "the page complete";
   ui.Invoke([&] { dialog->DestroyWindow(); });
 
   Load(GatewayPage("/amusement.htm"));

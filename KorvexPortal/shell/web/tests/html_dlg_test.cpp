@@ -132,6 +132,7 @@ TEST_F(HtmlDlgTest, ReadsTheSessionAsTheFirstCookieNamedExactlyJsessionid)
     Open();
     EXPECT_EQ(Utf8(dialog->GetSessionCookie()), c.session);
     ASSERT_TRUE(RunUntil([&] { return Shown(); }));
+    ASSERT_TRUE(kvtest::RunUntilIdle()) << "its handlers done";
     ui.Invoke([&] { dialog->DestroyWindow(); });
     dialog.reset();
   }

@@ -37,8 +37,9 @@ inline std::string Utf8(const CStringW& text)
   return kvtest::Narrow(std::u16string(text.GetString()));
 }
 
-// The address of the page the browser control in the host window shows; empty before one.
-inline std::u16string ShownAddress(HWND host)
+// The address of the page the browser control in the host window shows; empty before one. On the
+// control's own thread: the control is not made to be called from others.
+inline std::u16string AddressInControl(HWND host)
 {
   CAxWindow window(host);
   IWebBrowser2* browser = nullptr;
@@ -58,6 +59,14 @@ class WebDialogTest : public paytest::PaymentScreenTest {
   {
     PaymentScreenTest::SetUp();
     AtlAxWinInit();
+  }
+
+  // The address the browser control in the host window shows, asked on the dialogs' thread.
+  std::u16string ShownAddress(HWND host)
+  {
+    std::u16string address;
+    ui.Invoke([&] { address = AddressInControl(host); });
+    return address;
   }
 
   // The gateway's address of the path, as the dialogs build it.
