@@ -12,7 +12,7 @@
 //     "Values"    REG_MULTI_SZ  the registry values it set, each its key and name joined by a
 //                               backslash ("HKEY_LOCAL_MACHINE\Software\Korvex\Version")
 //     "Data"      REG_MULTI_SZ  for each of "Values", in the same order, the type and data it
-//                               wrote there ("4:01000000", registry_changes.h)
+//                               wrote there ("hex(4):01000000", registry_changes.h)
 // and, once a package is removed, what its removal left behind:
 //   HKEY_LOCAL_MACHINE\Software\Packages
 //     "<name>"    REG_MULTI_SZ  the folders it had made in its installation folder that stay, for

@@ -32,20 +32,6 @@ registry::Key* FindKey(registry::Tree& tree, std::u16string_view key)
   return const_cast<registry::Key*>(FindKey(std::as_const(tree), key));
 }
 
-char16_t HexDigit(unsigned value)
-{
-  return static_cast<char16_t>(value < 10 ? u'0' + value : u'a' + value - 10);
-}
-
-int HexValue(char16_t digit)
-{
-  if (digit >= u'0' && digit <= u'9')
-    return digit - u'0';
-  if (digit >= u'a' && digit <= u'f')
-    return digit - u'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 registry::KeyPath SplitKey(std::u16string_view key)
@@ -72,18 +58,8 @@ std::u16string DataText(const std::optional<ValueData>& data)
 {
   if (!data)
     return kNone;
-  std::u16string text;
-  for (DWORD type = data->type;; type /= 10) {
-    text.insert(text.begin(), static_cast<char16_t>(u'0' + type % 10));
-    if (type < 10)
-      break;
-  }
-  text += u':';
-  for (BYTE byte : data->bytes) {
-    text += HexDigit(byte >> 4);
-    text += HexDigit(byte & 0xF);
-  }
-  return text;
+  const std::string text = registry::HexValueText(data->type, data->bytes);
+  return std::u16string(text.begin(), text.end());
 }
 
 bool ParseDataText(std::u16string_view text, std::optional<ValueData>& data)
@@ -91,24 +67,11 @@ bool ParseDataText(std::u16string_view text, std::optional<ValueData>& data)
   data.reset();
   if (text == kNone)
     return true;
-  size_t colon = text.find(u':');
-  if (colon == 0 || colon > 10 || colon == std::u16string_view::npos || (text.size() - colon - 1) % 2 != 0)
+  if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0x7F; }))
     return false;
-  uint64_t type = 0;
-  for (char16_t digit : text.substr(0, colon)) {
-    if (digit < u'0' || digit > u'9')
-      return false;
-    type = type * 10 + (digit - u'0');
-  }
-  if (type > UINT32_MAX)
+  ValueData read;
+  if (!registry::ReadHexValueText(std::string(text.begin(), text.end()), read.type, read.bytes))
     return false;
-  ValueData read{static_cast<DWORD>(type), {}};
-  for (size_t i = colon + 1; i < text.size(); i += 2) {
-    int high = HexValue(text[i]), low = HexValue(text[i + 1]);
-    if (high < 0 || low < 0)
-      return false;
-    read.bytes.push_back(static_cast<BYTE>(high << 4 | low));
-  }
   data = std::move(read);
   return true;
 }

@@ -26,8 +26,8 @@ struct ValueData {
   bool operator==(const ValueData&) const = default;
 };
 
-// The data as a line of text: its type, a colon and its bytes in hex ("4:01000000"), or "none"
-// for nothing.
+// The data as a line of text, its type and bytes as the registry file writes them
+// ("hex(4):01000000"), or "none" for nothing.
 std::u16string DataText(const std::optional<ValueData>& data);
 // The data of such a text; false when the text is not one.
 bool ParseDataText(std::u16string_view text, std::optional<ValueData>& data);

@@ -96,8 +96,7 @@ void AppendValue(std::string& out, const Value& value) {
     out += "dword:";
     AppendHex(out, value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) | (static_cast<unsigned>(value.data[3]) << 24), 8);
   } else {
-    out += "hex(" + std::to_string(value.type) + "):";
-    for (BYTE b : value.data) AppendHex(out, b, 2);
+    out += HexValueText(value.type, value.data);
   }
   out += '\n';
 }
@@ -230,11 +229,7 @@ bool ReadValue(std::string_view line, Key& key) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<BYTE>(number >> (8 * i)));
     type = 4;
   } else if (data.starts_with("hex(")) {
-    const size_t close = data.find("):");
-    if (close == std::string_view::npos || !ReadNumber(data.substr(4, close - 4), 10, type) ||
-        !ReadHexBytes(data.substr(close + 2), bytes)) {
-      return false;
-    }
+    if (!ReadHexValueText(data, type, bytes)) return false;
   } else {
     return false;
   }
@@ -244,6 +239,18 @@ bool ReadValue(std::string_view line, Key& key) {
 }
 
 }  // namespace
+
+std::string HexValueText(DWORD type, const std::vector<BYTE>& bytes) {
+  std::string out = "hex(" + std::to_string(type) + "):";
+  for (BYTE b : bytes) AppendHex(out, b, 2);
+  return out;
+}
+
+bool ReadHexValueText(std::string_view text, DWORD& type, std::vector<BYTE>& bytes) {
+  const size_t close = text.find("):");
+  return text.starts_with("hex(") && close != std::string_view::npos &&
+         ReadNumber(text.substr(4, close - 4), 10, type) && ReadHexBytes(text.substr(close + 2), bytes);
+}
 
 std::string SerializeTree(const Tree& tree) {
   std::string out(kHeader);

@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "registry_tree.h"
 
@@ -24,5 +25,10 @@ std::string SerializeTree(const Tree& tree);
 
 // Reads a whole file into tree; false (tree unspecified) when the text is not a registry file.
 bool ParseTree(std::string_view text, Tree& tree);
+
+// A value's type and exact bytes as the file writes them: "hex(<type>):<bytes>" ("hex(4):01000000").
+std::string HexValueText(DWORD type, const std::vector<BYTE>& bytes);
+// The type and bytes of such a text; false when the text is not one.
+bool ReadHexValueText(std::string_view text, DWORD& type, std::vector<BYTE>& bytes);
 
 }  // namespace registry
