@@ -4,6 +4,8 @@
 
 #include "base/errors.h"
 #include "base/lasterror.h"
+#include "kernel/device_root.h"
+#include "kernel/host_sync.h"
 #include "kernel/kernel.h"
 #include "shell/file_operation.h"
 #include "stop_points.h"
@@ -33,6 +35,31 @@ std::u16string TempFolder()
 bool Exists(const std::u16string& path)
 {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Forces the entry at the device path to the disk: a file's data, a folder's names.
+void Sync(const std::u16string& path)
+{
+  if (std::optional<device::MappedPath> mapped = device::MapPath(path); mapped && mapped->exists)
+    device::SyncPath(mapped->host);
+}
+
+// The folder that holds the device path.
+std::u16string FolderOf(const std::u16string& path)
+{
+  return path.substr(0, std::max<size_t>(path.rfind(u'\\'), 1));
+}
+
+// Moves a file or folder, on the disk before it returns: a file's data before the move, so that
+// it never lies at its new place without it, and the folders it left and entered after.
+bool MoveDurably(const std::u16string& from, const std::u16string& to)
+{
+  Sync(from);
+  if (!MoveFileW(from.c_str(), to.c_str()))
+    return false;
+  Sync(FolderOf(from));
+  Sync(FolderOf(to));
+  return true;
 }
 
 // Deletes a folder with everything in it, through the shell's guarded file operation.
@@ -90,14 +117,14 @@ bool FileChanges::Place(const std::u16string& target)
   std::u16string aside;
   if (Exists(target)) {
     aside = Aside(target);
-    if (!MakeFolders(FoldersAbove(aside)) || !MoveFileW(target.c_str(), aside.c_str()))
+    if (!MakeFolders(FoldersAbove(aside)) || !MoveDurably(target, aside))
       return false;
     StopPoint("setting aside");
   }
-  if (!MoveFileW(staged.c_str(), target.c_str())) {
+  if (!MoveDurably(staged, target)) {
     DWORD error = GetLastError();
     if (!aside.empty())
-      MoveFileW(aside.c_str(), target.c_str());
+      MoveDurably(aside, target);
     SetLastError(error);
     return false;
   }
@@ -108,9 +135,9 @@ void FileChanges::Unplace(const std::u16string& target)
 {
   std::u16string staged = Staged(target), aside = Aside(target);
   if (!Exists(staged) && Exists(target))
-    MoveFileW(target.c_str(), staged.c_str());
+    MoveDurably(target, staged);
   if (Exists(aside) && !Exists(target) && MakeFolders(FoldersAbove(target)))
-    MoveFileW(aside.c_str(), target.c_str());
+    MoveDurably(aside, target);
 }
 
 bool FileChanges::Remove(const std::u16string& target)
@@ -118,14 +145,14 @@ bool FileChanges::Remove(const std::u16string& target)
   if (!Exists(target))
     return true;
   std::u16string aside = Aside(target);
-  return MakeFolders(FoldersAbove(aside)) && MoveFileW(target.c_str(), aside.c_str());
+  return MakeFolders(FoldersAbove(aside)) && MoveDurably(target, aside);
 }
 
 void FileChanges::Unremove(const std::u16string& target)
 {
   std::u16string aside = Aside(target);
   if (Exists(aside) && !Exists(target) && MakeFolders(FoldersAbove(target)))
-    MoveFileW(aside.c_str(), target.c_str());
+    MoveDurably(aside, target);
 }
 
 std::u16string FileChanges::Current(const std::u16string& target) const
@@ -177,6 +204,7 @@ bool MakeFolders(const std::vector<std::u16string>& folders)
     }
     if (!CreateDirectoryW(folder.c_str(), nullptr))
       return false;
+    Sync(FolderOf(folder));
   }
   return true;
 }

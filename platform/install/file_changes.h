@@ -4,6 +4,8 @@
 // that folder. Every change is a rename on one file system, so the folder itself tells how far
 // a run got: a file still staged was not put in place, a file set aside was there before. That
 // lets a later run finish the changes, or undo them, after the installer was stopped midway.
+// Every move and every folder made is on the disk before it returns, so the journal never steps
+// past a change of files that a power cut could take back.
 #pragma once
 
 #include <string>

@@ -4,12 +4,17 @@
 // finishes that work first. What else the work needs lies in the run's staging folder: the
 // package's manifest and the registry as it was before (install_work.h).
 //
-// Its lines: "install" or "uninstall", the step, the staging folder, the package's name, then
-// the folders putting the files in place makes (each a device path). Once an installation noted
-// its registry changes, a line "registry" follows, then a line for each key it makes,
-// "made<TAB><key>", and for each value it sets, "value<TAB><path><TAB><before><TAB><after>", the
-// data as registry_changes.h writes it ("none": missing). A journal written before the installer
-// noted its registry changes has no "registry" line.
+// Its lines: "journal 2"; "install" or "uninstall"; the step; the staging folder; the package's
+// name; then the folders putting the files in place makes (each a device path). Once an
+// installation noted its registry changes, a line "registry" follows, then a line for each key it
+// makes, "made<TAB><key>", and for each value it sets, "value<TAB><path><TAB><before><TAB><after>",
+// the data as registry_changes.h writes it ("none": missing). A journal written before the
+// installer noted its registry changes has no "registry" line.
+//
+// Each field is escaped, so that any name reads back as it was written: a backslash as "\\", a
+// tab, carriage return and line feed as "\t", "\r" and "\n", and any other control character or
+// lone surrogate as "\uXXXX". A journal written before fields were escaped has no first line
+// "journal 2", and its fields are read as they stand.
 #pragma once
 
 #include <optional>
@@ -41,8 +46,11 @@ struct InstallJournal {
 };
 
 // The journal of the work in progress; nothing when there is none, or when it cannot be read
-// (which *problem then tells).
+// (which *problem then tells; it stays empty otherwise).
 std::optional<InstallJournal> ReadJournal(std::string* problem);
+
+// Where the journal lies on the host, to name it to a person.
+std::string JournalHostPath();
 
 // Replaces the journal as a whole, on disk before it returns. False when it cannot.
 bool WriteJournal(const InstallJournal& journal);

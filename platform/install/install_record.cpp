@@ -78,6 +78,34 @@ void ReadKeysAsBefore(const std::vector<std::u16string>& keys, InstallRecord& re
   }
 }
 
+// The keys a record written before the installer kept them holds: each key it made that holds a
+// value it set.
+std::vector<std::u16string> HeldAsBefore(const InstallRecord& record)
+{
+  std::vector<std::u16string> held;
+  for (const RecordedValue& value : record.values)
+    if (std::u16string key = KeyOfValue(value.path); Contains(record.made, key))
+      AddOnce(held, key);
+  return held;
+}
+
+// Whether an entry of the list a removal left names a folder (a device path) rather than a key.
+bool IsFolderPath(std::u16string_view place)
+{
+  return place.starts_with(u'\\');
+}
+
+// What the removal of the package of that name left behind, folders and keys.
+std::vector<std::u16string> LeftBehind(const registry::Tree& tree, std::u16string_view name)
+{
+  std::vector<std::u16string> places;
+  const registry::Key* records = tree.Find(SplitKey(kInstallRecordsKey));
+  LONG error = ERROR_SUCCESS;
+  if (records)
+    ReadList(*records, std::u16string(name).c_str(), places, &error);
+  return error == ERROR_SUCCESS ? places : std::vector<std::u16string>();
+}
+
 InstallRecord RecordOf(const registry::Key& key, LONG* error)
 {
   InstallRecord record;
@@ -92,6 +120,7 @@ InstallRecord RecordOf(const registry::Key& key, LONG* error)
   if (!key.FindValue(u"Made")) {
     ReadList(key, u"Keys", keys, error);
     ReadKeysAsBefore(keys, record);
+    record.held = HeldAsBefore(record);
     return record;
   }
   ReadList(key, u"Services", record.services, error);
@@ -102,6 +131,10 @@ InstallRecord RecordOf(const registry::Key& key, LONG* error)
   for (size_t i = 0; i < data.size() && *error == ERROR_SUCCESS; ++i)
     if (!ParseDataText(data[i], record.values[i].written))
       *error = ERROR_BADDB;
+  if (key.FindValue(u"Held"))
+    ReadList(key, u"Held", record.held, error);
+  else
+    record.held = HeldAsBefore(record);
   return record;
 }
 
@@ -131,6 +164,11 @@ const RecordedValue* FindRecordedValue(const InstallRecord& record, std::u16stri
   auto found = std::find_if(record.values.begin(), record.values.end(),
                             [&](const RecordedValue& value) { return device::SameName(value.path, path); });
   return found == record.values.end() ? nullptr : &*found;
+}
+
+bool HoldsWhatItWrote(const RecordedValue& value, const registry::Tree& tree)
+{
+  return !value.written || FindValue(tree, value.path) == value.written;
 }
 
 std::u16string InstallRecordKey(std::u16string_view name)
@@ -181,6 +219,14 @@ LONG FindInstalledPackages(const registry::Tree& tree, std::u16string_view excep
     }
     out.push_back({key->Name(), std::move(record)});
   }
+  for (const registry::Value& value : records->Values()) {
+    if (registry::NamesEqual(value.name, except) || records->FindSubkey(value.name))
+      continue;
+    InstalledPackage removed{value.name, {}, true};
+    removed.record.held = FindLeftKeys(tree, value.name);
+    if (!removed.record.held.empty())
+      out.push_back(std::move(removed));
+  }
   return ERROR_SUCCESS;
 }
 
@@ -196,6 +242,7 @@ void PutInstallRecord(registry::Tree& tree, std::u16string_view name, const Inst
   SetList(key, u"Folders", record.folders);
   SetList(key, u"Services", record.services);
   SetList(key, u"Made", record.made);
+  SetList(key, u"Held", record.held);
   std::vector<std::u16string> values, data;
   for (const RecordedValue& value : record.values) {
     values.push_back(value.path);
@@ -205,31 +252,36 @@ void PutInstallRecord(registry::Tree& tree, std::u16string_view name, const Inst
   SetList(key, u"Data", data);
 }
 
-LONG WriteInstallRecord(std::u16string_view name, const InstallRecord& record)
-{
-  return registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
-    PutInstallRecord(tree, name, record);
-    changed = true;
-    return ERROR_SUCCESS;
-  });
-}
-
 std::vector<std::u16string> FindLeftFolders(const registry::Tree& tree, std::u16string_view name)
 {
-  std::vector<std::u16string> folders;
-  const registry::Key* records = tree.Find(SplitKey(kInstallRecordsKey));
-  LONG error = ERROR_SUCCESS;
-  if (records)
-    ReadList(*records, std::u16string(name).c_str(), folders, &error);
-  return error == ERROR_SUCCESS ? folders : std::vector<std::u16string>();
+  std::vector<std::u16string> folders = LeftBehind(tree, name);
+  std::erase_if(folders, [](const std::u16string& place) { return !IsFolderPath(place); });
+  return folders;
 }
 
-LONG WriteLeftFolders(std::u16string_view name, const std::vector<std::u16string>& folders)
+std::vector<std::u16string> FindLeftKeys(const registry::Tree& tree, std::u16string_view name)
 {
-  if (folders.empty())
-    return RemoveFromRegistry({}, {InstallRecordKey(name)});  // the records' key's value of the name
-  return registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
-    SetList(MakeKey(tree, kInstallRecordsKey), name, folders);
+  std::vector<std::u16string> keys = LeftBehind(tree, name);
+  std::erase_if(keys, IsFolderPath);
+  return keys;
+}
+
+LONG WriteLeftBehind(std::u16string_view name, const std::vector<std::u16string>& folders,
+                     const std::vector<std::u16string>& held)
+{
+  return ChangeRegistry([&](registry::Tree& tree, bool& changed) {
+    std::vector<std::u16string> left = folders;
+    for (const std::u16string& each : held) {
+      registry::KeyPath path = SplitKey(each);
+      const registry::Key* key = path.empty() ? nullptr : tree.Find(path);
+      if (key && (!key->Values().empty() || !key->Subkeys().empty()))
+        AddOnce(left, each);
+    }
+    registry::Key* records = tree.Find(SplitKey(kInstallRecordsKey));
+    if (!left.empty())
+      SetList(MakeKey(tree, kInstallRecordsKey), name, left);
+    else if (!records || !records->RemoveValue(name))
+      return ERROR_SUCCESS;  // nothing was recorded
     changed = true;
     return ERROR_SUCCESS;
   });

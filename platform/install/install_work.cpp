@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "base/lasterror.h"
 #include "kernel/device_root.h"
+#include "kernel/host_sync.h"
 #include "kernel/kernel.h"
 #include "log_text.h"
 #include "package_place.h"
@@ -33,11 +34,11 @@ std::vector<std::u16string> Targets(const PackagePlan& plan)
   return targets;
 }
 
-// The record the installation writes, once its registry changes are noted.
-InstallRecord NewRecord(const InstallWork& work)
+// The record the installation writes, with its registry changes that hold.
+InstallRecord NewRecord(const InstallWork& work, const RegistryChanges& holding)
 {
-  return RecordOf(work.plan, work.journal.folders, work.leftFolders, work.journal.registry.value_or(RegistryChanges{}),
-                  work.record);
+  return RecordOf(work.plan, work.journal.folders, work.leftFolders, holding, work.record,
+                  ClaimKeys(work.plan, work.record, work.leftKeys, work.others, work.before.Tree()));
 }
 
 // The package's own folders in its installation folder that are there still once it is removed:
@@ -124,6 +125,7 @@ std::string ReadInstalled(InstallWork& work)
   if (work.record)
     work.record = OwnPart(*work.record, work.others);
   work.leftFolders = FindLeftFolders(work.before.Tree(), work.journal.name);
+  work.leftKeys = FindLeftKeys(work.before.Tree(), work.journal.name);
   return "";
 }
 
@@ -166,10 +168,10 @@ bool KeepForLaterRun(const InstallWork& work, const PackageManifest* manifest)
   if (!registry || !work.before.Save(*registry))
     return false;
   if (!manifest)
-    return true;
+    return device::SyncFolderOf(*registry);
   std::optional<std::string> path = HostPath(work.files.Folder() + kManifest);
   std::ofstream out(path.value_or(""), std::ios::binary | std::ios::trunc);
-  return static_cast<bool>((out << WriteManifest(*manifest)).flush());
+  return path && (out << WriteManifest(*manifest)).flush() && device::SyncPath(*path) && device::SyncFolderOf(*path);
 }
 
 Result ContinueInstall(InstallWork& work, HWND window)
@@ -193,7 +195,8 @@ Result ContinueInstall(InstallWork& work, HWND window)
     StopPoint("placed");
     // The record is written last, once every file of the version it names is in place.
     std::string failure = WriteRegistry(
-        plan, work.record, journal.registry, [&] { return WriteJournal(journal); }, [&] { return NewRecord(work); });
+        plan, work.record, journal.registry, [&] { return WriteJournal(journal); },
+        [&](const RegistryChanges& holding) { return NewRecord(work, holding); });
     if (!failure.empty())
       return UndoWork(work, InstallFailed(plan.name, failure));
     journal.step = JournalStep::exit;
@@ -210,9 +213,9 @@ Result ContinueInstall(InstallWork& work, HWND window)
     StopPoint("exited");
   }
   if (work.record)
-    RemoveLeftovers(*work.record, NewRecord(work));
-  if (!work.leftFolders.empty())
-    WriteLeftFolders(plan.name, {});  // the record names them now
+    RemoveLeftovers(*work.record, NewRecord(work, journal.registry.value_or(RegistryChanges{})));
+  if (!work.leftFolders.empty() || !work.leftKeys.empty())
+    WriteLeftBehind(plan.name, {}, {});  // the record names them now
   return End(work, result);
 }
 
@@ -236,8 +239,8 @@ Result ContinueUninstall(InstallWork& work, HWND window)
     RemoveEmptyFolders(record.folders);
     LoadHooks(work, record.setup, &result.detail);
     work.hooks.UninstallExit(window);
-    if (LONG error = WriteLeftFolders(work.journal.name, FoldersLeft(record)))
-      result.detail += (result.detail.empty() ? "" : "; ") + ("cannot record the folders it left" + ErrorText(error));
+    if (LONG error = WriteLeftBehind(work.journal.name, FoldersLeft(record), record.held))
+      result.detail += (result.detail.empty() ? "" : "; ") + ("cannot record what it left" + ErrorText(error));
     work.journal.step = JournalStep::finish;
     WriteJournal(work.journal);
     StopPoint("uninstall exited");
@@ -245,29 +248,36 @@ Result ContinueUninstall(InstallWork& work, HWND window)
   return End(work, result);
 }
 
-std::string ResumeInterruptedWork(HWND window)
+Result ResumeInterruptedWork(HWND window)
 {
+  std::string problem;
+  std::optional<InstallJournal> journal = ReadJournal(&problem);
+  // Dropped, such a journal would leave its work neither finished nor undone, and what it set
+  // aside in its staging folder would go: it stays for a person to look at.
+  auto stuck = [](const std::string& why) {
+    return Result{Outcome::refused, u"上次被中断的安装无法继续，未作任何更改。",
+                  "the journal " + JournalHostPath() + " of a run that was stopped " + why +
+                      "; it and the staging folders stay as they are, and nothing changes until it is mended or "
+                      "removed"};
+  };
+  if (!problem.empty())
+    return stuck("cannot be read: " + problem);
   std::string account;
-  std::optional<InstallJournal> journal = ReadJournal(&account);
   if (journal) {
     InstallWork work;
     work.journal = *journal;
     std::string what = std::string(journal->uninstall ? "the removal" : "the installation") + " of " +
                        Host(journal->name) + " that was stopped";
-    if (std::string failure = Resume(work); !failure.empty()) {
-      account = "cannot take up " + what + ": " + failure;
-    } else {
-      Result result = journal->step == JournalStep::undo ? UndoWork(work, {})
-                      : journal->uninstall               ? ContinueUninstall(work, window)
-                                                         : ContinueInstall(work, window);
-      account = (journal->step == JournalStep::undo || result.outcome != Outcome::done ? "undid " : "finished ") +
-                what + (result.detail.empty() ? "" : ": " + result.detail);
-    }
+    if (std::string failure = Resume(work); !failure.empty())
+      return stuck("cannot be taken up: " + failure);
+    Result result = journal->step == JournalStep::undo ? UndoWork(work, {})
+                    : journal->uninstall               ? ContinueUninstall(work, window)
+                                                       : ContinueInstall(work, window);
+    account = (journal->step == JournalStep::undo || result.outcome != Outcome::done ? "undid " : "finished ") + what +
+              (result.detail.empty() ? "" : ": " + result.detail);
   }
-  if (!account.empty())
-    EndJournal();
   RemoveStagingFolders();
-  return account;
+  return {Outcome::done, u"", account};
 }
 
 }  // namespace install

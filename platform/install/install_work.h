@@ -30,8 +30,10 @@ struct InstallWork {
   std::vector<InstalledPackage> others;  // the other installed packages, before
   // The own part of the package's record before: of the installation replaced, or removed.
   std::optional<InstallRecord> record;
-  // The folders a removal of the package left behind before, which an installation takes up.
+  // The folders and keys a removal of the package left behind before, which an installation
+  // takes up.
   std::vector<std::u16string> leftFolders;
+  std::vector<std::u16string> leftKeys;
   SetupHooks hooks;  // once loaded
 };
 
@@ -39,14 +41,15 @@ Result InstallFailed(const std::u16string& name, const std::string& detail);
 Result UninstallFailed(const std::u16string& name, const std::string& detail);
 
 // Reads from work.before the record of the package (nothing when it is not installed), the
-// folders a removal of it left and the others' records; what went wrong, or empty.
+// folders and keys a removal of it left and the others' records; what went wrong, or empty.
 std::string ReadInstalled(InstallWork& work);
 
 // The package's own folders before the work: those of its record and those a removal left.
 std::vector<std::u16string> OwnFolders(const InstallWork& work);
 
-// Keeps in the staging folder what a later run needs to take up the work: the registry before
-// and, installing, the manifest. False when it cannot.
+// Keeps in the staging folder what a later run needs to take up the work, on the disk before the
+// journal names the folder: the registry before and, installing, the manifest. False when it
+// cannot.
 bool KeepForLaterRun(const InstallWork& work, const PackageManifest* manifest);
 
 // Puts back everything the work changed, then ends it with the result.
@@ -60,7 +63,9 @@ Result ContinueUninstall(InstallWork& work, HWND window);
 
 // Finishes or undoes the work a run stopped midway left, as the journal tells, and removes the
 // staging folders of runs that ended before they could. The caller holds the installer's lock.
-// An account for the log; empty when there was nothing to do.
-std::string ResumeInterruptedWork(HWND window);
+// Done, with an account for the log in the detail (empty when there was nothing to do); or
+// refused when the journal, or what it needs, cannot be read: then the journal and the staging
+// folders stay as they are for a person to look at, and the installer changes nothing.
+Result ResumeInterruptedWork(HWND window);
 
 }  // namespace install

@@ -84,7 +84,7 @@ Result Install(const std::u16string& packagePath, HWND window, InstallWork& work
   std::string failure = error ? "the registry cannot be read" + ErrorText(error) : ReadInstalled(work);
   if (!failure.empty())
     return InstallFailed(planned.name, failure);
-  std::optional<Trespass> trespass = FindTrespass(planned, work.others, work.before.Tree());
+  std::optional<Trespass> trespass = FindTrespass(planned, work.others);
   if (!trespass)
     trespass = FindReplaced(planned, work.record, work.before.Tree());
   if (!trespass)
@@ -178,7 +178,10 @@ Result RunLocked(HWND window, Command command)
   InstallerLock lock;
   if (!lock.Held())
     return Busy();
-  std::string finished = ResumeInterruptedWork(window);
+  Result resumed = ResumeInterruptedWork(window);
+  if (resumed.outcome != Outcome::done)
+    return resumed;
+  const std::string& finished = resumed.detail;
   InstallWork work;
   Result result = command(work);
   work.files.Discard();

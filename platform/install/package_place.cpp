@@ -21,16 +21,6 @@ bool AnyWithin(const std::vector<std::u16string>& list, std::u16string_view ance
   return std::any_of(list.begin(), list.end(), [&](const std::u16string& each) { return IsWithin(each, ancestor); });
 }
 
-// Whether a key lies in one the package made for its values: a key it made that holds a value
-// it set.
-bool InKeyMadeForValues(const InstallRecord& record, std::u16string_view key)
-{
-  return std::any_of(record.values.begin(), record.values.end(), [&](const RecordedValue& value) {
-    std::u16string valueKey = KeyOfValue(value.path);
-    return IsWithin(key, valueKey) && Contains(record.made, valueKey);
-  });
-}
-
 using Owner = const InstalledPackage*;
 
 template <typename Holds>
@@ -57,38 +47,42 @@ Owner FileOwner(std::u16string_view path, const std::vector<InstalledPackage>& o
   });
 }
 
-// Whether the other package holds the key, or what goes in it: a service of theirs holds it; it
-// lies in a key they made for their values; or it is a key they made (`there`: the key, or the
-// nearest above it that is there when it is missing, for a new key in a key they made is theirs
-// to make).
-bool KeyHeldBy(const InstalledPackage& other, std::u16string_view key, std::u16string_view there)
+// Whether the other package holds the key, and so what goes in it: it lies in a service's key of
+// theirs or in a key they hold.
+bool KeyHeldBy(const InstalledPackage& other, std::u16string_view key)
 {
-  return IsWithinAny(key, other.record.services) || InKeyMadeForValues(other.record, key) ||
-         Contains(other.record.made, there);
+  return IsWithinAny(key, other.record.services) || IsWithinAny(key, other.record.held);
 }
 
-// Whose keys a key taken whole (a service's) lies in or holds, or whose values it holds.
-Owner WholeKeyOwner(std::u16string_view key, std::u16string_view there, const std::vector<InstalledPackage>& others)
+// Whether anything of the other package lies in the key: a value, a service's key, or a key they
+// made or hold.
+bool HasPartIn(const InstalledPackage& other, std::u16string_view key)
 {
-  return FindOwner(others, [&](const InstalledPackage& other) {
-    return KeyHeldBy(other, key, there) || AnyWithin(other.record.services, key) ||
-           AnyWithin(other.record.made, key) ||
-           std::any_of(other.record.values.begin(), other.record.values.end(),
-                       [&](const RecordedValue& value) { return IsWithin(KeyOfValue(value.path), key); });
-  });
+  return AnyWithin(other.record.services, key) || AnyWithin(other.record.made, key) ||
+         AnyWithin(other.record.held, key) ||
+         std::any_of(other.record.values.begin(), other.record.values.end(),
+                     [&](const RecordedValue& value) { return IsWithin(KeyOfValue(value.path), key); });
 }
 
-// Whose value this is, or whose key holds it (`there` as for KeyHeldBy, for the value's key).
-Owner ValueOwner(std::u16string_view value, std::u16string_view there, const std::vector<InstalledPackage>& others)
+// Whose keys a key taken whole (a service's) lies in, or whose part it holds.
+Owner WholeKeyOwner(std::u16string_view key, const std::vector<InstalledPackage>& others)
+{
+  return FindOwner(others,
+                   [&](const InstalledPackage& other) { return KeyHeldBy(other, key) || HasPartIn(other, key); });
+}
+
+// Whose value this is, or whose key holds it.
+Owner ValueOwner(std::u16string_view value, const std::vector<InstalledPackage>& others)
 {
   return FindOwner(others, [&](const InstalledPackage& other) {
-    return FindRecordedValue(other.record, value) || KeyHeldBy(other, KeyOfValue(value), there);
+    return FindRecordedValue(other.record, value) || KeyHeldBy(other, KeyOfValue(value));
   });
 }
 
 std::string Belongs(Owner owner)
 {
-  return "belongs to the installed package " + Host(owner->name);
+  return owner->removed ? "was left by the removal of the package " + Host(owner->name) + ", for its next installation"
+                        : "belongs to the installed package " + Host(owner->name);
 }
 
 // Whether the record names the key as its own: a service's key of its (or a key in one), or a key
@@ -110,13 +104,30 @@ bool HasKey(const registry::Tree& registry, std::u16string_view key)
   return !path.empty() && registry.Find(path);
 }
 
-// The key if it is there, else the nearest key above it that is.
-std::u16string NearestKeyThere(const registry::Tree& registry, std::u16string_view key)
+// Whether each value directly in the key, if it is there, is the package's own: one its record
+// names that holds what it wrote.
+bool HoldsOnlyOwnValues(const registry::Tree& registry, std::u16string_view key,
+                        const std::optional<InstallRecord>& own)
 {
-  std::u16string there(key);
-  while (!HasKey(registry, there) && there.find(u'\\') != std::u16string::npos)
-    there.resize(there.rfind(u'\\'));
-  return there;
+  registry::KeyPath path = SplitKey(key);
+  const registry::Key* there = path.empty() ? nullptr : registry.Find(path);
+  return !there || std::all_of(there->Values().begin(), there->Values().end(), [&](const registry::Value& value) {
+           const RecordedValue* recorded =
+               own ? FindRecordedValue(*own, std::u16string(key) + u"\\" + value.name) : nullptr;
+           return recorded && HoldsWhatItWrote(*recorded, registry);
+         });
+}
+
+// The keys from the hive down to the key, the hive left out: "A\B" and "A\B\C" for "A\B\C".
+std::vector<std::u16string> KeysDownTo(std::u16string_view key)
+{
+  std::vector<std::u16string> keys;
+  for (size_t end = key.find(u'\\'); end != std::u16string_view::npos; end = key.find(u'\\', end + 1))
+    keys.emplace_back(key.substr(0, end));
+  if (!keys.empty())
+    keys.erase(keys.begin());  // the hive
+  keys.emplace_back(key);
+  return keys;
 }
 
 const char kNotOwn[] = "is there already and is not the package's own";
@@ -125,11 +136,12 @@ const char kNotOwn[] = "is there already and is not the package's own";
 
 bool IsDeviceKey(std::u16string_view key)
 {
-  return IsWithin(key, kInstallRecordsKey) || IsWithin(kInstallRecordsKey, key) || IsWithin(kServicesKey, key);
+  return IsWithin(key, kInstallRecordsKey) || IsWithin(kInstallRecordsKey, key) ||
+         std::any_of(std::begin(registry::kStandardKeys), std::end(registry::kStandardKeys),
+                     [&](std::u16string_view standard) { return IsWithin(standard, key); });
 }
 
-std::optional<Trespass> FindTrespass(const PackagePlan& plan, const std::vector<InstalledPackage>& others,
-                                     const registry::Tree& registry)
+std::optional<Trespass> FindTrespass(const PackagePlan& plan, const std::vector<InstalledPackage>& others)
 {
   if (IsWithin(plan.folder, kDeviceFolder))
     return Trespass{plan.folder, "is the device's own folder"};
@@ -147,14 +159,14 @@ std::optional<Trespass> FindTrespass(const PackagePlan& plan, const std::vector<
   }
   for (const services::ServiceEntry& service : plan.services) {
     std::u16string key = ServiceKey(service);
-    if (Owner owner = WholeKeyOwner(key, NearestKeyThere(registry, key), others))
+    if (Owner owner = WholeKeyOwner(key, others))
       return Trespass{key, "is a service that " + Belongs(owner)};
   }
   for (const PlannedValue& value : plan.values) {
     std::u16string path = value.key + u"\\" + value.name;
     if (IsWithin(value.key, kInstallRecordsKey))
       return Trespass{path, "lies in the installer's records"};
-    if (Owner owner = ValueOwner(path, NearestKeyThere(registry, value.key), others))
+    if (Owner owner = ValueOwner(path, others))
       return Trespass{path, Belongs(owner)};
   }
   return std::nullopt;
@@ -185,9 +197,37 @@ std::optional<Trespass> FindForeignFolder(const PackagePlan& plan, const std::ve
   return std::nullopt;
 }
 
+KeyClaims ClaimKeys(const PackagePlan& plan, const std::optional<InstallRecord>& own,
+                    const std::vector<std::u16string>& leftKeys, const std::vector<InstalledPackage>& others,
+                    const registry::Tree& registry)
+{
+  KeyClaims claims;
+  auto othersPartIn = [&](std::u16string_view key) {
+    return std::any_of(others.begin(), others.end(),
+                       [&](const InstalledPackage& other) { return KeyHeldBy(other, key) || HasPartIn(other, key); });
+  };
+  // A hold lasts while the package is installed, and its removal's leftovers are its own again.
+  if (own)
+    for (const std::u16string& key : own->held)
+      AddOnce(claims.held, key);
+  for (const std::u16string& key : leftKeys)
+    if (HasKey(registry, key))
+      AddOnce(claims.held, key);
+  for (const PlannedValue& value : plan.values) {
+    if (!IsDeviceKey(value.key) && !othersPartIn(value.key) && HoldsOnlyOwnValues(registry, value.key, own))
+      AddOnce(claims.held, value.key);
+    for (const std::u16string& key : KeysDownTo(value.key))
+      if (!IsDeviceKey(key) && HasKey(registry, key) &&
+          std::any_of(others.begin(), others.end(),
+                      [&](const InstalledPackage& other) { return Contains(other.record.made, key); }))
+        AddOnce(claims.shared, key);
+  }
+  return claims;
+}
+
 InstallRecord OwnPart(const InstallRecord& record, const std::vector<InstalledPackage>& others)
 {
-  InstallRecord own{record.folder, record.setup, {}, record.folders, {}, {}, {}};
+  InstallRecord own{record.folder, record.setup, {}, record.folders, {}, {}, {}, {}};
   for (const std::u16string& file : record.files)
     if (IsWithin(file, record.folder) && !device::SameName(file, record.folder) && !IsWithin(file, kDeviceFolder) &&
         !FileOwner(file, others))
@@ -195,14 +235,16 @@ InstallRecord OwnPart(const InstallRecord& record, const std::vector<InstalledPa
   // A service's key goes whole, so it is its own only where it holds nothing of another's. A key
   // it made goes only once nothing else is left in it: it stays its own.
   for (const std::u16string& key : record.services)
-    if (!IsDeviceKey(key) && !WholeKeyOwner(key, key, others))
+    if (!IsDeviceKey(key) && !WholeKeyOwner(key, others))
       own.services.push_back(key);
   for (const std::u16string& key : record.made)
     if (!IsDeviceKey(key))
       own.made.push_back(key);
+  for (const std::u16string& key : record.held)
+    if (!IsDeviceKey(key) && !WholeKeyOwner(key, others))
+      own.held.push_back(key);
   for (const RecordedValue& value : record.values)
-    if (!IsWithin(KeyOfValue(value.path), kInstallRecordsKey) &&
-        !ValueOwner(value.path, KeyOfValue(value.path), others))
+    if (!IsWithin(KeyOfValue(value.path), kInstallRecordsKey) && !ValueOwner(value.path, others))
       own.values.push_back(value);
   return own;
 }

@@ -54,6 +54,24 @@ class Converter {
   std::string* problem_;
 };
 
+// The first value the plan sets twice in one key, its services' entries counted, as the
+// registry compares names; empty when it sets each once. The registry keeps one of the two, so a
+// check that read the other would read what the device never holds.
+std::u16string ValueSetTwice(const PackagePlan& plan)
+{
+  std::vector<std::u16string> paths;
+  for (const PlannedValue& value : plan.values)
+    paths.push_back(value.key + u"\\" + value.name);
+  for (const services::ServiceEntry& service : plan.services)
+    for (const services::EntryValue& value : services::EntryValues(service))
+      paths.push_back(ServiceKey(service) + u"\\" + value.name);
+  for (size_t i = 0; i < paths.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (device::SameName(paths[i], paths[j]))
+        return paths[i];
+  return u"";
+}
+
 template <typename T>
 std::vector<BYTE> BytesOf(const T* data, size_t count)
 {
@@ -114,6 +132,10 @@ std::optional<PackagePlan> PlanPackage(const PackageManifest& manifest, std::str
       planned.type = REG_SZ;
       planned.data = BytesOf(text.c_str(), text.size() + 1);
     }
+  }
+  if (std::u16string twice = ValueSetTwice(plan); !twice.empty()) {
+    convert.Fail("the value " + device::ToHost(twice).value_or("?") + " is set twice");
+    return std::nullopt;
   }
   return plan;
 }

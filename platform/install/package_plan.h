@@ -35,7 +35,8 @@ struct PackagePlan {
 
 // The plan of a package's manifest; nothing, with the reason in *problem, when a
 // text is not UTF-8, a path is one the device refuses (a part "..", a forbidden character, the
-// root or the layer's own folder) or a registry name cannot name a key or value.
+// root or the layer's own folder), a registry name cannot name a key or value, or a value is set
+// twice in one key (names compared as the registry compares them, a service's entry counted).
 std::optional<PackagePlan> PlanPackage(const PackageManifest& manifest, std::string* problem);
 
 // The key of the services' entries, from the hive.

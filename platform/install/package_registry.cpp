@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "base/errors.h"
-#include "device_store.h"
 #include "file_changes.h"
 #include "kernel/device_root.h"
 #include "kernel/kernel.h"
 #include "log_text.h"
 #include "package_place.h"
 #include "place_names.h"
+#include "stop_points.h"
 
 namespace install {
 namespace {
@@ -17,12 +17,6 @@ namespace {
 std::u16string PathOf(const PlannedValue& value)
 {
   return value.key + u"\\" + value.name;
-}
-
-// Whether the value still holds what the package wrote there, as far as its record tells.
-bool HoldsWhatItWrote(const RecordedValue& value, const registry::Tree& tree)
-{
-  return !value.written || FindValue(tree, value.path) == value.written;
 }
 
 // Whether an installation sets the value at the path (ChangesOf).
@@ -58,7 +52,7 @@ RegistryChanges ChangesOf(const PackagePlan& plan, const std::optional<InstallRe
 
 InstallRecord RecordOf(const PackagePlan& plan, const std::vector<std::u16string>& madeFolders,
                        const std::vector<std::u16string>& takenFolders, const RegistryChanges& changes,
-                       const std::optional<InstallRecord>& previous)
+                       const std::optional<InstallRecord>& previous, const KeyClaims& claims)
 {
   InstallRecord record;
   record.folder = plan.folder;
@@ -86,24 +80,27 @@ InstallRecord RecordOf(const PackagePlan& plan, const std::vector<std::u16string
                       [&](const PlannedValue& value) { return IsWithin(value.key, key); }))
         AddOnce(record.made, key);
   }
+  for (const std::u16string& key : claims.shared)
+    AddOnce(record.made, key);
+  record.held = claims.held;
   return record;
 }
 
 std::string WriteRegistry(const PackagePlan& plan, const std::optional<InstallRecord>& own,
                           std::optional<RegistryChanges>& changes, const std::function<bool()>& keep,
-                          const std::function<InstallRecord()>& record)
+                          const std::function<InstallRecord(const RegistryChanges& holding)>& record)
 {
   bool kept = true;
-  LONG error = registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
+  LONG error = ChangeRegistry([&](registry::Tree& tree, bool& changed) {
     // Noted and kept under the registry's lock, so what each value held is what the changes
     // replace, whatever a program writes meanwhile.
     if (!changes) {
       changes = ChangesOf(plan, own, tree);
       if (!(kept = keep()))
         return ERROR_CANNOT_MAKE;
+      StopPoint("registry noted");
     }
-    MakeChanges(tree, *changes);
-    PutInstallRecord(tree, plan.name, record());
+    PutInstallRecord(tree, plan.name, record(MakeChanges(tree, *changes)));
     changed = true;
     return ERROR_SUCCESS;
   });
@@ -116,7 +113,7 @@ std::string WriteRegistry(const PackagePlan& plan, const std::optional<InstallRe
 
 LONG RemovePackageRegistry(const InstallRecord& record)
 {
-  return registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
+  return ChangeRegistry([&](registry::Tree& tree, bool& changed) {
     for (const std::u16string& key : record.services)
       changed = RemoveKey(tree, key) || changed;
     for (const RecordedValue& value : record.values)

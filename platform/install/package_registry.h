@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "install_record.h"
+#include "package_place.h"
 #include "package_plan.h"
 #include "registry_changes.h"
 
@@ -24,19 +25,21 @@ RegistryChanges ChangesOf(const PackagePlan& plan, const std::optional<InstallRe
 // The record of the installation: what the package installs now; the folders it made, those it
 // takes up (left by a removal of the package) and those of the installation it replaces; its
 // services' keys; each of its values the changes set, with what they wrote; the keys the changes
-// made but the device's own, and those the installation it replaces made that still hold one of
-// its values.
+// made but the device's own, those the installation it replaces made that still hold one of its
+// values, and the shared keys it claims; the keys it holds.
 InstallRecord RecordOf(const PackagePlan& plan, const std::vector<std::u16string>& madeFolders,
                        const std::vector<std::u16string>& takenFolders, const RegistryChanges& changes,
-                       const std::optional<InstallRecord>& previous);
+                       const std::optional<InstallRecord>& previous, const KeyClaims& claims);
 
-// Writes the installation's values and services, as *changes notes them, and then its record
-// (`record`), in one change of the registry. With nothing noted yet, the changes are first noted
-// (ChangesOf) from the registry as it is then, and keep must keep them, in the journal, before
-// any is made. What failed, or empty.
+// Writes the installation's values and services, as *changes notes them, and then its record, in
+// one change of the registry, forced to the disk. With nothing noted yet, the changes are first
+// noted (ChangesOf) from the registry as it is then, and keep must keep them, in the journal,
+// before any is made. Noted by a run that was stopped, each is made only where the value still
+// holds what it held when noted (MakeChanges). The record is record's of the changes that hold.
+// What failed, or empty.
 std::string WriteRegistry(const PackagePlan& plan, const std::optional<InstallRecord>& own,
                           std::optional<RegistryChanges>& changes, const std::function<bool()>& keep,
-                          const std::function<InstallRecord()>& record);
+                          const std::function<InstallRecord(const RegistryChanges& holding)>& record);
 
 // Removes a package's part of the registry in one change: its services' keys whole, each of its
 // values that still holds what it wrote, then each key it made once nothing else is left in it.

@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "device_store.h"
 #include "kernel/device_root.h"
+#include "kernel/host_sync.h"
 #include "place_names.h"
 #include "registry_file.h"
 
@@ -136,15 +137,27 @@ void RegistryChanges::NoteKey(const registry::Tree& tree, std::u16string_view ke
   }
 }
 
-void MakeChanges(registry::Tree& tree, const RegistryChanges& changes)
+RegistryChanges MakeChanges(registry::Tree& tree, const RegistryChanges& changes)
 {
-  for (const ValueChange& change : changes.values)
+  RegistryChanges holding{{}, changes.made};
+  for (const ValueChange& change : changes.values) {
+    std::optional<ValueData> now = FindValue(tree, change.path);
+    if (now != change.after && now != change.before)
+      continue;  // written by another since: theirs
     PutValue(tree, change.path, change.after);
+    holding.values.push_back(change);
+  }
+  return holding;
+}
+
+LONG ChangeRegistry(const std::function<LONG(registry::Tree&, bool& changed)>& change)
+{
+  return registry::DeviceStore().Write(change, true);
 }
 
 LONG UndoChanges(const RegistryChanges& changes)
 {
-  return registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
+  return ChangeRegistry([&](registry::Tree& tree, bool& changed) {
     for (const ValueChange& change : changes.values)
       if (FindValue(tree, change.path) == change.after && PutValue(tree, change.path, change.before))
         changed = true;
@@ -168,7 +181,7 @@ bool RemoveEmptyKeys(registry::Tree& tree, std::vector<std::u16string> keys)
 
 LONG RemoveFromRegistry(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values)
 {
-  return registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
+  return ChangeRegistry([&](registry::Tree& tree, bool& changed) {
     for (const std::u16string& value : values)
       if (PutValue(tree, value, std::nullopt))
         changed = true;
@@ -190,7 +203,7 @@ LONG RegistrySnapshot::Take()
 bool RegistrySnapshot::Save(const std::string& hostPath) const
 {
   std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
-  return static_cast<bool>((out << registry::SerializeTree(tree_)).flush());
+  return (out << registry::SerializeTree(tree_)).flush() && device::SyncPath(hostPath);
 }
 
 bool RegistrySnapshot::Load(const std::string& hostPath)
@@ -205,7 +218,7 @@ LONG RegistrySnapshot::Restore(std::u16string_view key) const
   registry::KeyPath path = SplitKey(key);
   if (path.size() < 2)
     return ERROR_SUCCESS;  // a hive stays
-  return registry::DeviceStore().Write([&](registry::Tree& tree, bool& changed) {
+  return ChangeRegistry([&](registry::Tree& tree, bool& changed) {
     if (const registry::Key* before = tree_.Find(path)) {
       MakeKey(tree, key) = *before;
       changed = true;

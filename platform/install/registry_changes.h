@@ -3,8 +3,14 @@
 // the registry as it was at one moment. Keys are named from their hive
 // ("HKEY_LOCAL_MACHINE\Software\Korvex"); a value by its key and its name joined by a backslash
 // ("HKEY_LOCAL_MACHINE\Software\Korvex\Version"), its path.
+//
+// Every change the installer makes compares, then sets: it writes or deletes a value only while
+// the value holds what the installer last saw there, and leaves one that changed meanwhile as it
+// is. Every change is forced to the disk before it returns, so the journal never steps past a
+// change that a power cut could take back.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,13 +74,20 @@ struct RegistryChanges {
   void NoteKey(const registry::Tree& tree, std::u16string_view key);
 };
 
-// Makes the changes in the tree: each value as it is after them, with the keys above it.
-void MakeChanges(registry::Tree& tree, const RegistryChanges& changes);
+// Makes the changes in the tree: each value that holds what it held before them comes to hold
+// what it holds after them, with the keys above it. A value that holds neither changed since the
+// changes were noted and is left as it is. Answers the changes that hold now: those made and
+// those made already, each noted key with them.
+RegistryChanges MakeChanges(registry::Tree& tree, const RegistryChanges& changes);
 
 // Puts back, as it was before, each value that holds what the changes left in it, then removes
 // each key they made once nothing is left in it. Nothing else is touched: what others wrote
 // since stays. ERROR_SUCCESS or the registry's error.
 LONG UndoChanges(const RegistryChanges& changes);
+
+// Runs change on the device's registry (registry::Store::Write) and forces the registry to the
+// disk, changed or not. ERROR_SUCCESS, change's error or the registry's.
+LONG ChangeRegistry(const std::function<LONG(registry::Tree&, bool& changed)>& change);
 
 // Removes in one change of the registry the keys with everything below them and the values;
 // what is missing already is passed over.
@@ -91,7 +104,8 @@ class RegistrySnapshot {
 
   const registry::Tree& Tree() const { return tree_; }
 
-  // Keeps the snapshot in a host file, and takes it up again from there; false when it cannot.
+  // Keeps the snapshot in a host file, on the disk before it returns, and takes it up again from
+  // there; false when it cannot.
   bool Save(const std::string& hostPath) const;
   bool Load(const std::string& hostPath);
 

@@ -148,6 +148,12 @@ LONG RegCloseKey(HKEY hKey) {
   return registry::RemoveKeyHandle(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
+LONG RegFlushKey(HKEY hKey) {
+  KeyPath path;
+  if (!PathOfKey(hKey, path)) return ERROR_INVALID_HANDLE;
+  return DeviceStore().Flush();
+}
+
 LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD /*lpReserved*/, LPDWORD lpType, LPBYTE lpData,
                       LPDWORD lpcbData) {
   if (lpData != nullptr && lpcbData == nullptr) return ERROR_INVALID_PARAMETER;

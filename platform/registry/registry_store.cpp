@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "base/errors.h"
+#include "kernel/host_sync.h"
 #include "registry_file.h"
 
 namespace registry {
@@ -59,7 +60,10 @@ class FileLock {
 }  // namespace
 
 Store::Store(std::string folder)
-    : file_(folder + "/registry.dat"), tempFile_(folder + "/registry.dat.tmp"), lockFile_(folder + "/registry.lock") {}
+    : file_(folder + "/registry.dat"),
+      tempFile_(folder + "/registry.dat.tmp"),
+      lockFile_(folder + "/registry.lock"),
+      tree_(FreshDeviceTree()) {}
 
 Store::~Store() {
   if (fileFd_ >= 0) close(fileFd_);
@@ -70,10 +74,11 @@ LONG Store::Refresh() {
   struct stat now;
   if (stat(file_.c_str(), &now) != 0) {
     if (errno != ENOENT) return ERROR_REGISTRY_IO_FAILED;
-    if (fileFd_ >= 0) {  // the file was removed: the registry is empty
+    if (fileFd_ >= 0) {  // the file was removed: the registry is a fresh device's
       close(fileFd_);
       fileFd_ = -1;
-      tree_ = Tree();
+      tree_ = FreshDeviceTree();
+      flushed_ = false;
     }
     return ERROR_SUCCESS;
   }
@@ -97,16 +102,19 @@ LONG Store::Refresh() {
   if (fileFd_ >= 0) close(fileFd_);
   fileFd_ = fd;
   tree_ = std::move(tree);
+  flushed_ = false;
   return ERROR_SUCCESS;
 }
 
 // The rename makes the new registry appear whole or not at all, also to a process that crashes
-// half-way; it is not forced to the disk (as the device flushes its registry lazily too).
-LONG Store::Save(const Tree& tree) {
+// half-way; once renamed, the tree is the loaded one. Flushed, the new file's data is on the disk
+// before the rename can be, and the rename is on the disk before this returns.
+LONG Store::Save(Tree tree, bool flush) {
   const std::string text = SerializeTree(tree);
   const int fd = open(tempFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return ERROR_REGISTRY_IO_FAILED;
-  if (!WriteWhole(fd, text) || rename(tempFile_.c_str(), file_.c_str()) != 0) {
+  if (!WriteWhole(fd, text) || (flush && !device::SyncFile(fd, tempFile_)) ||
+      rename(tempFile_.c_str(), file_.c_str()) != 0) {
     close(fd);
     unlink(tempFile_.c_str());
     return ERROR_REGISTRY_IO_FAILED;
@@ -114,7 +122,19 @@ LONG Store::Save(const Tree& tree) {
   // The temporary file is now the registry file: keep it as the loaded one.
   if (fileFd_ >= 0) close(fileFd_);
   fileFd_ = fd;
-  return ERROR_SUCCESS;
+  tree_ = std::move(tree);
+  flushed_ = flush && device::SyncFolderOf(file_);
+  return flush && !flushed_ ? ERROR_REGISTRY_IO_FAILED : ERROR_SUCCESS;
+}
+
+LONG Store::FlushLocked() {
+  if (fileFd_ < 0 || flushed_) return ERROR_SUCCESS;  // nothing saved, or saved so already
+  return Save(tree_, true);
+}
+
+bool Store::OpenLockFile() {
+  if (lockFd_ < 0) lockFd_ = open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  return lockFd_ >= 0;
 }
 
 LONG Store::Read(const std::function<LONG(const Tree&)>& read) {
@@ -124,12 +144,9 @@ LONG Store::Read(const std::function<LONG(const Tree&)>& read) {
   return read(tree_);
 }
 
-LONG Store::Write(const std::function<LONG(Tree&, bool& changed)>& change) {
+LONG Store::Write(const std::function<LONG(Tree&, bool& changed)>& change, bool flush) {
   std::lock_guard<std::mutex> guard(mutex_);
-  if (lockFd_ < 0) {
-    lockFd_ = open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd_ < 0) return ERROR_REGISTRY_IO_FAILED;
-  }
+  if (!OpenLockFile()) return ERROR_REGISTRY_IO_FAILED;
   FileLock lock(lockFd_);
   if (!lock.Held()) return ERROR_REGISTRY_IO_FAILED;
   const LONG refreshed = Refresh();
@@ -138,10 +155,18 @@ LONG Store::Write(const std::function<LONG(Tree&, bool& changed)>& change) {
   Tree copy = tree_;
   bool changed = false;
   const LONG result = change(copy, changed);
-  if (result != ERROR_SUCCESS || !changed) return result;
-  const LONG saved = Save(copy);
-  if (saved == ERROR_SUCCESS) tree_ = std::move(copy);
-  return saved;
+  if (result != ERROR_SUCCESS) return result;
+  if (!changed) return flush ? FlushLocked() : result;
+  return Save(std::move(copy), flush);
+}
+
+LONG Store::Flush() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (!OpenLockFile()) return ERROR_REGISTRY_IO_FAILED;
+  FileLock lock(lockFd_);
+  if (!lock.Held()) return ERROR_REGISTRY_IO_FAILED;
+  const LONG refreshed = Refresh();
+  return refreshed != ERROR_SUCCESS ? refreshed : FlushLocked();
 }
 
 }  // namespace registry

@@ -113,6 +113,20 @@ const Key* Tree::Find(const KeyPath& path) const {
   return key;
 }
 
+Tree FreshDeviceTree() {
+  Tree tree;
+  for (std::u16string_view standard : kStandardKeys) {
+    Key* key = &tree.Root();
+    for (std::u16string_view rest = standard;;) {
+      const size_t end = rest.find(u'\\');
+      key = &key->AddSubkey(rest.substr(0, end));
+      if (end == std::u16string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+  }
+  return tree;
+}
+
 Key* Tree::Find(const KeyPath& path) { return const_cast<Key*>(static_cast<const Tree*>(this)->Find(path)); }
 
 }  // namespace registry

@@ -15,6 +15,12 @@ inline constexpr std::u16string_view kLocalMachine = u"HKEY_LOCAL_MACHINE";
 inline constexpr std::u16string_view kCurrentUser = u"HKEY_CURRENT_USER";
 inline constexpr size_t kMaxNameLength = 255;
 
+// The keys a device's registry holds from the start, from the hive.
+inline constexpr std::u16string_view kStandardKeys[] = {
+    u"HKEY_CURRENT_USER\\Software",   u"HKEY_LOCAL_MACHINE\\Software", u"HKEY_LOCAL_MACHINE\\Services",
+    u"HKEY_LOCAL_MACHINE\\Drivers",   u"HKEY_LOCAL_MACHINE\\Comm",     u"HKEY_LOCAL_MACHINE\\Init",
+};
+
 // Key and value names match without regard to case.
 bool NamesEqual(std::u16string_view a, std::u16string_view b);
 
@@ -61,6 +67,7 @@ using KeyPath = std::vector<std::u16string>;
 // The whole registry: a root whose sub-keys are the hives, which always exist.
 class Tree {
  public:
+  // The hives alone.
   Tree();
   Key& Root() { return root_; }
   const Key& Root() const { return root_; }
@@ -71,5 +78,8 @@ class Tree {
  private:
   Key root_;
 };
+
+// The registry of a fresh device: the hives with the standard keys.
+Tree FreshDeviceTree();
 
 }  // namespace registry

@@ -40,6 +40,10 @@ LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesir
 LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
 // ERROR_INVALID_HANDLE for a handle that is not open. Closing a predefined key does nothing.
 LONG RegCloseKey(HKEY hKey);
+// Forces the registry to the disk: every change made so far comes back after a power cut. Other
+// changes are saved lazily, as the device does, and a power cut may take back the last of them.
+// ERROR_INVALID_HANDLE for a handle that is not open.
+LONG RegFlushKey(HKEY hKey);
 
 inline LONG RegCreateKeyEx(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
                            REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,

@@ -11,7 +11,9 @@
 // default button 1001 "接受" and the button 2 "拒绝", then a Yes/No box, and goes on only for
 // 1001 and Yes; its line then ends with " dialog=<result> box=<result>". With "Meanwhile" = 1,
 // Install_Init first writes what the person chooses in a program while it runs: the access point
-// "cmnet" ("DestNetAPN" of HKEY_LOCAL_MACHINE\Software\FakeVendor\FakeApp\APN).
+// "cmnet" ("DestNetAPN" of HKEY_LOCAL_MACHINE\Software\FakeVendor\FakeApp\APN). With
+// "Meanwhile" = 2, Install_Exit first writes what a program changes while it runs: the version mark
+// the package sets, "mine" ("Version" of HKEY_LOCAL_MACHINE\Software\FakeVendor\FakeApp).
 #include <string>
 
 #include "install/setup.h"
@@ -69,14 +71,14 @@ DWORD Setting(const char16_t* name)
   return value;
 }
 
-void WriteAccessPoint()
+void WriteText(const char16_t* keyPath, const char16_t* name, const std::u16string& text)
 {
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\FakeVendor\\FakeApp\\APN", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                      &key, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
     return;
-  const char16_t apn[] = u"cmnet";
-  RegSetValueExW(key, u"DestNetAPN", 0, REG_SZ, reinterpret_cast<const BYTE*>(apn), sizeof apn);
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
   RegCloseKey(key);
 }
 
@@ -119,7 +121,7 @@ SETUP_EXPORT codeINSTALL_INIT Install_Init(HWND hwndParent, BOOL fFirstCall, BOO
                      std::to_string(fPreviouslyInstalled) + " folder=" + Narrow(pszInstallDir);
   auto answer = static_cast<codeINSTALL_INIT>(Setting(u"Install_Init"));
   if (Setting(u"Meanwhile") == 1)
-    WriteAccessPoint();
+    WriteText(u"Software\\FakeVendor\\FakeApp\\APN", u"DestNetAPN", u"cmnet");
   if (Setting(u"Ask") == 1) {
     INT_PTR dialog = ShowAgreement(hwndParent);
     int box = MessageBoxW(hwndParent, u"继续安装吗？", u"FakeApp", MB_YESNO | MB_ICONQUESTION);
@@ -133,6 +135,8 @@ SETUP_EXPORT codeINSTALL_INIT Install_Init(HWND hwndParent, BOOL fFirstCall, BOO
 
 SETUP_EXPORT codeINSTALL_EXIT Install_Exit(HWND, LPCWSTR pszInstallDir, WORD, WORD, WORD, WORD, WORD)
 {
+  if (Setting(u"Meanwhile") == 2)
+    WriteText(u"Software\\FakeVendor\\FakeApp", u"Version", u"mine");
   Log("Install_Exit folder=" + Narrow(pszInstallDir));
   return static_cast<codeINSTALL_EXIT>(Setting(u"Install_Exit"));
 }

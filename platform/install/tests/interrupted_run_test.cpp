@@ -10,8 +10,11 @@
 #include <functional>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "install_record.h"
 #include "installer.h"
+#include "kernel/host_sync.h"
 #include "stop_points.h"
 
 namespace {
@@ -159,35 +162,47 @@ TEST_F(InterruptedRun, AnInterruptedReplacementIsFinishedOrLeftAsItWas)
 
 TEST_F(InterruptedRun, AnUndoKeepsWhatAProgramWroteMeanwhile)
 {
-  // The person chooses an access point in the program while the update is at work.
+  // The person chooses an access point in the program while the update is at work; or a program
+  // changes the version mark that the update itself sets.
   auto choose = [] { SetText(HKEY_LOCAL_MACHINE, u"Software\\FakeVendor\\FakeApp\\APN", u"DestNetAPN", u"cmnet"); };
+  auto mark = [] { SetText(HKEY_LOCAL_MACHINE, u"Software\\FakeVendor\\FakeApp", u"Version", u"mine"); };
   struct Case {
     const char* what;
     std::function<void()> arrange;  // before the update: the hooks' answers, what is in its way
-    const char* stopAt;             // where the update stops, the choice made then; none: Install_Init makes it
+    const char* stopAt;             // where the update stops, the write made then; none: a hook makes it
     DWORD code;                     // of the update's run when it is not stopped
+    std::function<void()> write;
   } cases[] = {
-      {"undone by Install_Exit and stopped while undoing", [] { SetHookAnswer(u"Install_Exit", 1); }, "undoing", 0},
+      {"undone by Install_Exit and stopped while undoing", [] { SetHookAnswer(u"Install_Exit", 1); }, "undoing", 0,
+       choose},
       {"undone on a failure to put a file in place",
        [] {
          SetHookAnswer(u"Meanwhile", 1);
          Write("Program Files/FakeApp/Notes", "a file where the update puts a folder");
        },
-       nullptr, 3},
+       nullptr, 3, choose},
       {"its agreement declined",
        [] {
          SetHookAnswer(u"Meanwhile", 1);
          SetHookAnswer(u"Ask", 1);
          Write("device.ini", "[messagebox]\nanswer = no\n");
        },
-       nullptr, 1},
+       nullptr, 1, choose},
+      {"the value the update sets changed, stopped while undoing", [] { SetHookAnswer(u"Install_Exit", 1); }, "undoing",
+       0, mark},
+      {"the value the update sets changed by Install_Exit, which undoes",
+       [] {
+         SetHookAnswer(u"Install_Exit", 1);
+         SetHookAnswer(u"Meanwhile", 2);
+       },
+       nullptr, 1, mark},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     State expected = StateAfter([&] {
       ASSERT_EQ(InstallPackage(u"\\Temp\\FakeApp1.CAB", nullptr).outcome, Outcome::done);
       c.arrange();
-      choose();
+      c.write();
     });
     device::testing::ScopedDeviceRoot root;
     InstallTheFirstVersion();
@@ -195,15 +210,115 @@ TEST_F(InterruptedRun, AnUndoKeepsWhatAProgramWroteMeanwhile)
     if (c.stopAt) {
       if (!RunStoppedAt(c.stopAt, u"\"\\Temp\\FakeApp2.CAB\" /silent"))
         continue;
-      choose();
+      c.write();
       install::Result next = InstallPackage(u"\\Temp\\Missing.CAB", nullptr);
       EXPECT_THAT(next.detail, HasSubstr("undid the installation of FakeApp that was stopped"));
     } else {
       std::string log;
       EXPECT_EQ(RunInstaller(u"\"\\Temp\\FakeApp2.CAB\" /silent", &log), c.code) << log;
     }
-    EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, u"Software\\FakeVendor\\FakeApp\\APN", u"DestNetAPN"), u"cmnet");
     EXPECT_THAT(Differences(DeviceState(), expected), testing::IsEmpty());
+  }
+}
+
+// A program writes between the journal's note of the registry changes and their making, and the
+// next run finishes the work: what the program wrote stays, and the package does not claim it.
+TEST_F(InterruptedRun, AResumedRunWritesOnlyWhatStillHoldsWhatItNoted)
+{
+  struct Case {
+    const char* what;
+    bool update;  // the second version over the first, else the first on a fresh device
+    const char16_t* key;
+    const char16_t* name;
+  } cases[] = {
+      {"a value the installation sets in a program's key", false, u"Software\\Shared", u"FakeApp"},
+      {"a value the update replaces", true, u"Software\\FakeVendor\\FakeApp", u"Version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    device::testing::ScopedDeviceRoot root;
+    if (c.update)
+      InstallTheFirstVersion();
+    else
+      SetUp();
+    const char16_t* command = c.update ? u"\"\\Temp\\FakeApp2.CAB\" /silent" : u"\"\\Temp\\FakeApp1.CAB\" /silent";
+    if (!RunStoppedAt("registry noted", command))
+      continue;
+    SetText(HKEY_LOCAL_MACHINE, c.key, c.name, u"the program's");
+    install::Result next = InstallPackage(u"\\Temp\\Missing.CAB", nullptr);
+    EXPECT_THAT(next.detail, HasSubstr("finished the installation of FakeApp that was stopped"));
+    EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, c.key, c.name), u"the program's");
+    LONG error = 0;
+    std::optional<install::InstallRecord> record = install::ReadInstallRecord(u"FakeApp", &error);
+    ASSERT_TRUE(record) << error;
+    EXPECT_FALSE(install::FindRecordedValue(*record, u"HKEY_LOCAL_MACHINE\\" + std::u16string(c.key) + u"\\" + c.name));
+    EXPECT_EQ(Read("Program Files/FakeApp/version.txt"), c.update ? "2\n" : "1\n");
+
+    ASSERT_EQ(UninstallPackage(u"FakeApp", nullptr).outcome, Outcome::done);
+    EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, c.key, c.name), u"the program's");
+  }
+}
+
+// Value names the journal cannot keep as plain fields: a program wrote them in the service's key
+// that the update writes whole.
+TEST_F(InterruptedRun, AJournalKeepsAnyNameAndTheNextRunFinishesTheWork)
+{
+  auto writeOddNames = [] {
+    for (const char16_t* name : {u"a\tb", u"c\nd", u"e\rf\\g", u"h\x01i"})
+      SetText(HKEY_LOCAL_MACHINE, u"Services\\FakeService", name, u"the program's");
+  };
+  State updated = StateAfter([&] {
+    ASSERT_EQ(InstallPackage(u"\\Temp\\FakeApp1.CAB", nullptr).outcome, Outcome::done);
+    writeOddNames();
+    ASSERT_EQ(InstallPackage(u"\\Temp\\FakeApp2.CAB", nullptr).outcome, Outcome::done);
+  });
+  for (const char* step : {"registry noted", "registered"}) {
+    SCOPED_TRACE(step);
+    device::testing::ScopedDeviceRoot root;
+    InstallTheFirstVersion();
+    writeOddNames();
+    if (!RunStoppedAt(step, u"\"\\Temp\\FakeApp2.CAB\" /silent"))
+      continue;
+    install::Result next = InstallPackage(u"\\Temp\\Missing.CAB", nullptr);
+    EXPECT_THAT(next.detail, HasSubstr("finished the installation of FakeApp that was stopped"));
+    EXPECT_THAT(Differences(DeviceState(), updated), testing::IsEmpty());
+  }
+}
+
+// A journal that cannot be read stays, with the staging folders, and every run is refused,
+// naming it, and changes nothing: dropped, its work would be neither finished nor undone, and the
+// files it set aside would be lost.
+TEST_F(InterruptedRun, AJournalThatCannotBeReadIsKeptAndTheInstallerRefusesToRun)
+{
+  device::testing::ScopedDeviceRoot root;
+  InstallTheFirstVersion();
+  fs::path journal = Host(".kernel/install/journal");
+  fs::create_directories(journal.parent_path());
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"not a journal", "something else\n"},
+      {"a bad escape", "journal 2\ninstall\nplace\n\\Temp\\wceload-99\nFake\\qApp\n"},
+      {"not UTF-8", "install\nplace\n\\Temp\\wceload-99\n\xff\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(journal, std::ios::binary) << c.text;
+    Write("Temp/wceload-99/old/Program Files/FakeApp/version.txt", "0\n");
+    State before = DeviceState();
+    install::Result result = InstallPackage(u"\\Temp\\FakeApp2.CAB", nullptr);
+    EXPECT_EQ(result.outcome, Outcome::refused);
+    const std::string refusal = "the journal " + journal.string() + " of a run that was stopped cannot be read";
+    EXPECT_THAT(result.detail, HasSubstr(refusal));
+    EXPECT_THAT(Differences(DeviceState(), before), testing::IsEmpty());
+    EXPECT_EQ(ReadHostFile(journal), c.text);
+
+    std::string log;
+    EXPECT_EQ(RunInstaller(u"/uninstall FakeApp /silent", &log), 2u);
+    EXPECT_THAT(log, HasSubstr("wceload: " + refusal));
+    EXPECT_THAT(Differences(DeviceState(), before), testing::IsEmpty());
+    EXPECT_EQ(ReadHostFile(journal), c.text);
   }
 }
 
@@ -224,6 +339,68 @@ TEST_F(InterruptedRun, AnInterruptedRemovalIsFinished)
     EXPECT_THAT(next.detail, HasSubstr("finished the removal of FakeApp that was stopped"));
     EXPECT_EQ(HookCalls(), (std::vector<std::string>{kUninstallInit, kUninstallExit}));
     EXPECT_THAT(Differences(DeviceState(), none), testing::IsEmpty());
+  }
+}
+
+// Whenever the journal is about to step on, what it steps past is on the disk: the registry file
+// and every file of the package were synced, and the folder that holds each after it got there.
+TEST_F(InterruptedRun, TheJournalNeverStepsPastAChangeThatIsNotOnTheDisk)
+{
+  auto inode = [](const fs::path& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+  };
+  auto installFirst = [] { ASSERT_EQ(InstallPackage(u"\\Temp\\FakeApp1.CAB", nullptr).outcome, Outcome::done); };
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::function<install::Result()> run;
+  } cases[] = {
+      {"an installation", [] {}, [] { return InstallPackage(u"\\Temp\\FakeApp1.CAB", nullptr); }},
+      {"an update", installFirst, [] { return InstallPackage(u"\\Temp\\FakeApp2.CAB", nullptr); }},
+      {"an undone update",
+       [&] {
+         installFirst();
+         SetHookAnswer(u"Install_Exit", 1);
+       },
+       [] { return InstallPackage(u"\\Temp\\FakeApp2.CAB", nullptr); }},
+      {"a removal", installFirst, [] { return UninstallPackage(u"FakeApp", nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    device::testing::ScopedDeviceRoot root;
+    SetUp();
+    std::vector<ino_t> synced;  // in the order they were synced
+    // The file (the registry file, or one in the package's folder) was synced, and its folder after.
+    auto onDisk = [&](const fs::path& file) {
+      auto last = std::find(synced.rbegin(), synced.rend(), inode(file));
+      return last != synced.rend() && std::find(last.base(), synced.end(), inode(file.parent_path())) != synced.end();
+    };
+    std::vector<std::string> notOnDisk;
+    size_t steps = 0;
+    const std::string journal = device::PrivateFolder("install") + "/journal.new";
+    device::testing::WatchSyncs([&](const std::string& path) {
+      if (path == journal) {
+        ++steps;
+        if (!onDisk(Host(".kernel/registry/registry.dat")))
+          notOnDisk.push_back("the registry");
+        if (fs::exists(Host("Program Files/FakeApp")))
+          for (const auto& entry : fs::recursive_directory_iterator(Host("Program Files/FakeApp")))
+            if (entry.is_regular_file() && !onDisk(entry.path()))
+              notOnDisk.push_back(fs::relative(entry.path(), Host("")).string());
+      }
+      synced.push_back(inode(path));
+    });
+    ASSERT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);  // what the test set up
+    c.arrange();
+    ASSERT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+    notOnDisk.clear();
+    steps = 0;
+    install::Result result = c.run();
+    device::testing::WatchSyncs({});
+    EXPECT_NE(result.outcome, Outcome::failed) << result.detail;
+    EXPECT_GE(steps, 2u);
+    EXPECT_THAT(notOnDisk, testing::IsEmpty());
   }
 }
 

@@ -76,9 +76,11 @@ TEST_F(InstallerTest, APackageThatReachesOutOfItsPlaceIsRefusedAndChangesNothing
       {"writes in the installer's records",
        [](install::Package& p) { AddValue(p, "HKEY_LOCAL_MACHINE\\Software\\Packages\\FakeApp", "Files", "x"); },
        "HKEY_LOCAL_MACHINE\\Software\\Packages\\FakeApp\\Files"},
-      {"writes in another package's key",
-       [](install::Package& p) { AddValue(p, "HKEY_LOCAL_MACHINE\\Software\\FakeVendor\\Evil", "Version", "x"); },
-       "HKEY_LOCAL_MACHINE\\Software\\FakeVendor\\Evil\\Version"},
+      {"makes a key in a key another package holds",
+       [](install::Package& p) {
+         AddValue(p, "HKEY_LOCAL_MACHINE\\Software\\FakeVendor\\FakeApp\\Evil", "Version", "x");
+       },
+       "HKEY_LOCAL_MACHINE\\Software\\FakeVendor\\FakeApp\\Evil\\Version", "belongs to the installed package FakeApp"},
       {"sets another package's value",
        [](install::Package& p) { AddValue(p, "HKEY_LOCAL_MACHINE\\Software\\Shared", "FakeApp", "x"); },
        "HKEY_LOCAL_MACHINE\\Software\\Shared\\FakeApp"},

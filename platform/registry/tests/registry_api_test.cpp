@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include "registry/registry.h"
 #include "registry_store.h"
 #include "kernel/device_root.h"
+#include "kernel/host_sync.h"
 #include "testing/device_root.h"
 
 namespace {
@@ -224,6 +227,59 @@ TEST_F(RegistryTest, ADamagedFileIsReportedAndNeverOverwritten) {
   EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Kept", 0, 0, &key), ERROR_BADDB);
   EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"New", 0, nullptr, 0, 0, nullptr, &key, nullptr), ERROR_BADDB);
   EXPECT_EQ(FileText(), damaged);
+}
+
+TEST_F(RegistryTest, AFreshDeviceHoldsTheStandardKeys) {
+  for (const WCHAR* key : {u"Software", u"Services", u"Drivers", u"Comm", u"Init"}) {
+    HKEY opened = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &opened), ERROR_SUCCESS);
+    RegCloseKey(opened);
+  }
+  HKEY opened = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &opened), ERROR_SUCCESS);
+  RegCloseKey(opened);
+}
+
+// Changes are saved lazily; a flush forces the registry to the disk, the new file synced before it
+// is renamed over the registry file and its folder after, and once flushed stays so.
+TEST_F(RegistryTest, FlushSyncsTheNewFileBeforeItsRenameAndTheFolderAfter) {
+  const std::string folder = Folder(), file = folder + "/registry.dat", temporary = folder + "/registry.dat.tmp";
+  auto inode = [](const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+  };
+  struct Sync {
+    std::string what;
+    ino_t synced;        // the file synced, or the registry file when the folder is
+    ino_t registryFile;  // the registry file then
+  };
+  std::vector<Sync> syncs;
+  device::testing::WatchSyncs([&](const std::string& path) {
+    if (path == temporary)
+      syncs.push_back({"the new file", inode(temporary), inode(file)});
+    else if (path == folder)
+      syncs.push_back(
+          {inode(temporary) ? "the folder, the new file not renamed" : "the folder", inode(file), inode(file)});
+    else
+      syncs.push_back({path, 0, 0});
+  });
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kApnKey, 0, nullptr, 0, 0, nullptr, &key, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(SetText(key, u"Flushed", u"yes"), ERROR_SUCCESS);
+  EXPECT_TRUE(syncs.empty()) << "a change is saved lazily";
+  EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+  ASSERT_EQ(syncs.size(), 2u);
+  EXPECT_EQ(syncs[0].what, "the new file");
+  EXPECT_NE(syncs[0].synced, syncs[0].registryFile) << "synced before it was renamed";
+  EXPECT_EQ(syncs[1].what, "the folder");
+  EXPECT_EQ(syncs[1].synced, syncs[0].synced) << "the file synced is the registry file once the folder is";
+  EXPECT_NE(FileText().find("\"Flushed\"=sz:\"yes\""), std::string::npos);
+  syncs.clear();
+  EXPECT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+  EXPECT_TRUE(syncs.empty()) << "flushed already";
+  device::testing::WatchSyncs({});
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+  EXPECT_EQ(RegFlushKey(key), ERROR_INVALID_HANDLE);
 }
 
 }  // namespace
