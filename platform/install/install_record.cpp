@@ -223,7 +223,9 @@ LONG FindInstalledPackages(const registry::Tree& tree, std::u16string_view excep
     if (registry::NamesEqual(value.name, except) || records->FindSubkey(value.name))
       continue;
     InstalledPackage removed{value.name, {}, true};
-    removed.record.held = FindLeftKeys(tree, value.name);
+    for (const std::u16string& key : FindLeftKeys(tree, value.name))
+      if (registry::KeyPath path = SplitKey(key); !path.empty() && tree.Find(path))
+        removed.record.held.push_back(key);  // a key gone since holds nothing of it
     if (!removed.record.held.empty())
       out.push_back(std::move(removed));
   }

@@ -90,7 +90,7 @@ std::optional<InstallRecord> FindInstallRecord(const registry::Tree& tree, std::
 std::optional<InstallRecord> ReadInstallRecord(std::u16string_view name, LONG* error);
 
 // Every package the tree records, but the one named except: those installed, then the removed
-// ones that left keys. ERROR_SUCCESS, or ERROR_BADDB when a record is not one (which package's is
+// ones whose left keys are there still. ERROR_SUCCESS, or ERROR_BADDB when a record is not one (which package's is
 // in *bad).
 LONG FindInstalledPackages(const registry::Tree& tree, std::u16string_view except, std::vector<InstalledPackage>& out,
                            std::u16string* bad);

@@ -1,6 +1,7 @@
-// Forcing host files and folders to the disk, for the writers whose order must survive a power
-// cut: the registry when it is flushed, and the installer's journal and the files it moves. Every
-// such sync goes through here, so that a test can watch which files were synced, and when.
+// Forcing host files and folders to the disk, for the layer's writers whose order must survive a
+// power cut: the registry when it is flushed, and the installer's journal, what it keeps for a
+// later run and the files it moves. Their syncs go through here, so that a test can watch which
+// files were synced, and when. (A program's own FlushFileBuffers syncs its file directly.)
 #pragma once
 
 #include <functional>
