@@ -64,7 +64,7 @@ bool HasPartIn(const InstalledPackage& other, std::u16string_view key)
                      [&](const RecordedValue& value) { return IsWithin(KeyOfValue(value.path), key); });
 }
 
-// Whose keys a key taken whole (a service's) lies in, or whose part it holds.
+// Whose keys a key taken whole (a service's, or one to hold) lies in, or whose part it holds.
 Owner WholeKeyOwner(std::u16string_view key, const std::vector<InstalledPackage>& others)
 {
   return FindOwner(others,
@@ -202,10 +202,6 @@ KeyClaims ClaimKeys(const PackagePlan& plan, const std::optional<InstallRecord>&
                     const registry::Tree& registry)
 {
   KeyClaims claims;
-  auto othersPartIn = [&](std::u16string_view key) {
-    return std::any_of(others.begin(), others.end(),
-                       [&](const InstalledPackage& other) { return KeyHeldBy(other, key) || HasPartIn(other, key); });
-  };
   // A hold lasts while the package is installed, and its removal's leftovers are its own again.
   if (own)
     for (const std::u16string& key : own->held)
@@ -214,7 +210,7 @@ KeyClaims ClaimKeys(const PackagePlan& plan, const std::optional<InstallRecord>&
     if (HasKey(registry, key))
       AddOnce(claims.held, key);
   for (const PlannedValue& value : plan.values) {
-    if (!IsDeviceKey(value.key) && !othersPartIn(value.key) && HoldsOnlyOwnValues(registry, value.key, own))
+    if (!IsDeviceKey(value.key) && !WholeKeyOwner(value.key, others) && HoldsOnlyOwnValues(registry, value.key, own))
       AddOnce(claims.held, value.key);
     for (const std::u16string& key : KeysDownTo(value.key))
       if (!IsDeviceKey(key) && HasKey(registry, key) &&
