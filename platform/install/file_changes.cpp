@@ -50,18 +50,6 @@ std::u16string FolderOf(const std::u16string& path)
   return path.substr(0, std::max<size_t>(path.rfind(u'\\'), 1));
 }
 
-// Moves a file or folder, on the disk before it returns: a file's data before the move, so that
-// it never lies at its new place without it, and the folders it left and entered after.
-bool MoveDurably(const std::u16string& from, const std::u16string& to)
-{
-  Sync(from);
-  if (!MoveFileW(from.c_str(), to.c_str()))
-    return false;
-  Sync(FolderOf(from));
-  Sync(FolderOf(to));
-  return true;
-}
-
 // Deletes a folder with everything in it, through the shell's guarded file operation.
 void DeleteTree(const std::u16string& folder)
 {
@@ -97,6 +85,25 @@ std::u16string FileChanges::Aside(std::u16string_view target) const
   return staging_ + u"\\old" + std::u16string(target);
 }
 
+// A file's data goes to the disk before the move, so that it never lies at its new place without
+// it.
+bool FileChanges::Move(const std::u16string& from, const std::u16string& to)
+{
+  Sync(from);
+  if (!MoveFileW(from.c_str(), to.c_str()))
+    return false;
+  unsynced_.insert(FolderOf(from));
+  unsynced_.insert(FolderOf(to));
+  return true;
+}
+
+void FileChanges::SyncFolders()
+{
+  for (const std::u16string& folder : unsynced_)
+    Sync(folder);
+  unsynced_.clear();
+}
+
 std::u16string FileChanges::MakeStagingPlace(std::u16string_view path)
 {
   std::u16string staged = Staged(path);
@@ -117,14 +124,15 @@ bool FileChanges::Place(const std::u16string& target)
   std::u16string aside;
   if (Exists(target)) {
     aside = Aside(target);
-    if (!MakeFolders(FoldersAbove(aside)) || !MoveDurably(target, aside))
+    if (!MakeFolders(FoldersAbove(aside)) || !Move(target, aside))
       return false;
+    SyncFolders();  // the file set aside is safe before another takes its place
     StopPoint("setting aside");
   }
-  if (!MoveDurably(staged, target)) {
+  if (!Move(staged, target)) {
     DWORD error = GetLastError();
     if (!aside.empty())
-      MoveDurably(aside, target);
+      Move(aside, target);
     SetLastError(error);
     return false;
   }
@@ -135,9 +143,9 @@ void FileChanges::Unplace(const std::u16string& target)
 {
   std::u16string staged = Staged(target), aside = Aside(target);
   if (!Exists(staged) && Exists(target))
-    MoveDurably(target, staged);
+    Move(target, staged);
   if (Exists(aside) && !Exists(target) && MakeFolders(FoldersAbove(target)))
-    MoveDurably(aside, target);
+    Move(aside, target);
 }
 
 bool FileChanges::Remove(const std::u16string& target)
@@ -145,14 +153,14 @@ bool FileChanges::Remove(const std::u16string& target)
   if (!Exists(target))
     return true;
   std::u16string aside = Aside(target);
-  return MakeFolders(FoldersAbove(aside)) && MoveDurably(target, aside);
+  return MakeFolders(FoldersAbove(aside)) && Move(target, aside);
 }
 
 void FileChanges::Unremove(const std::u16string& target)
 {
   std::u16string aside = Aside(target);
   if (Exists(aside) && !Exists(target) && MakeFolders(FoldersAbove(target)))
-    MoveDurably(aside, target);
+    Move(aside, target);
 }
 
 std::u16string FileChanges::Current(const std::u16string& target) const

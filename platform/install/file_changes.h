@@ -4,10 +4,13 @@
 // that folder. Every change is a rename on one file system, so the folder itself tells how far
 // a run got: a file still staged was not put in place, a file set aside was there before. That
 // lets a later run finish the changes, or undo them, after the installer was stopped midway.
-// Every move and every folder made is on the disk before it returns, so the journal never steps
-// past a change of files that a power cut could take back.
+// A file's data is on the disk before it moves, and a file set aside is there before another takes
+// its place; the folders whose names the moves changed are forced to the disk by SyncFolders,
+// which the work calls before its journal steps past them. Every folder made is on the disk before
+// MakeFolders returns.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,14 +51,21 @@ class FileChanges {
   // Where the file of that device path is now: in place, staged or set aside.
   std::u16string Current(const std::u16string& target) const;
 
+  // Forces to the disk each folder whose names a move changed since it was last called.
+  void SyncFolders();
+
   // Removes the staging folder with everything in it.
   void Discard();
 
  private:
   std::u16string Staged(std::u16string_view target) const;
   std::u16string Aside(std::u16string_view target) const;
+  // Moves a file or folder, its data on the disk first; the folders it left and entered wait for
+  // SyncFolders.
+  bool Move(const std::u16string& from, const std::u16string& to);
 
   std::u16string staging_;
+  std::set<std::u16string> unsynced_;
 };
 
 // The folders above a path, outermost first: "\a" and "\a\b" for "\a\b\c".

@@ -61,9 +61,18 @@ void LoadHooks(InstallWork& work, const std::u16string& setup, std::string* deta
     *detail += (detail->empty() ? "" : "; ") + ("without its setup hooks: " + problem);
 }
 
-// The work is over: its staging folder and its journal go.
+// Writes the journal anew once the files its work moved are on the disk. False when it cannot.
+bool StepJournal(InstallWork& work)
+{
+  work.files.SyncFolders();
+  return WriteJournal(work.journal);
+}
+
+// The work is over: once the files it moved are on the disk, its staging folder and its journal
+// go.
 Result End(InstallWork& work, Result result)
 {
+  work.files.SyncFolders();
   work.files.Discard();
   EndJournal();
   return result;
@@ -142,7 +151,7 @@ Result UndoWork(InstallWork& work, Result result)
   work.journal.step = JournalStep::undo;
   if (!work.journal.uninstall && !work.journal.registry)
     work.journal.registry.emplace();  // not noted yet: nothing of the registry was changed
-  WriteJournal(work.journal);  // when it cannot be written, an interruption now finishes the work instead
+  StepJournal(work);  // when it cannot be written, an interruption now finishes the work instead
   // The record is the installer's own: it goes back whole. The package's values go back one by
   // one, and nothing else.
   if (work.journal.uninstall) {
@@ -182,7 +191,7 @@ Result ContinueInstall(InstallWork& work, HWND window)
   if (journal.step == JournalStep::init) {
     journal.folders = MissingFolders(targets);
     journal.step = JournalStep::place;
-    if (!WriteJournal(journal))
+    if (!StepJournal(work))
       return UndoWork(work, InstallFailed(plan.name, "cannot keep the journal of the installation"));
   }
   if (journal.step == JournalStep::place) {
@@ -193,14 +202,15 @@ Result ContinueInstall(InstallWork& work, HWND window)
       StopPoint("placing");
     }
     StopPoint("placed");
-    // The record is written last, once every file of the version it names is in place.
+    // The record is written last, once every file of the version it names is in place on the disk.
+    work.files.SyncFolders();
     std::string failure = WriteRegistry(
-        plan, work.record, journal.registry, [&] { return WriteJournal(journal); },
+        plan, work.record, journal.registry, [&] { return StepJournal(work); },
         [&](const RegistryChanges& holding) { return NewRecord(work, holding); });
     if (!failure.empty())
       return UndoWork(work, InstallFailed(plan.name, failure));
     journal.step = JournalStep::exit;
-    WriteJournal(journal);  // when it cannot be written, an interruption now calls Install_Exit again
+    StepJournal(work);  // when it cannot be written, an interruption now calls Install_Exit again
     StopPoint("registered");
   }
   Result result;
@@ -209,7 +219,7 @@ Result ContinueInstall(InstallWork& work, HWND window)
     if (work.hooks.InstallExit(window, plan.folder) == codeINSTALL_EXIT_UNINSTALL)
       return UndoWork(work, {Outcome::cancelled, u"", "Install_Exit undid the installation"});
     journal.step = JournalStep::finish;
-    WriteJournal(journal);
+    StepJournal(work);
     StopPoint("exited");
   }
   if (work.record)
@@ -242,7 +252,7 @@ Result ContinueUninstall(InstallWork& work, HWND window)
     if (LONG error = WriteLeftBehind(work.journal.name, FoldersLeft(record), record.held))
       result.detail += (result.detail.empty() ? "" : "; ") + ("cannot record what it left" + ErrorText(error));
     work.journal.step = JournalStep::finish;
-    WriteJournal(work.journal);
+    StepJournal(work);
     StopPoint("uninstall exited");
   }
   return End(work, result);
