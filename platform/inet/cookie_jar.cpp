@@ -39,6 +39,13 @@ bool HasPrefix(std::string_view name, std::string_view prefix)
   return name.size() >= prefix.size() && LowerAscii(name.substr(0, prefix.size())) == prefix;
 }
 
+// Whether the text holds a control character other than the tab (RFC 6265bis): a line break or
+// NUL would end a Cookie header early, and a server may trim or split at the others.
+bool HoldsControl(std::string_view text)
+{
+  return std::any_of(text.begin(), text.end(), [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; });
+}
+
 // The folder of the request's path: up to, not including, its last "/"; "/" at the top.
 std::string DefaultPath(std::string_view requestPath)
 {
@@ -59,6 +66,9 @@ CookieJar& CookieJar::Process()
 
 bool CookieJar::Store(const UrlParts& url, std::string_view setCookie, std::time_t now)
 {
+  if (HoldsControl(setCookie)) {
+    return false;
+  }
   size_t end = setCookie.find(';');
   std::string_view pair = setCookie.substr(0, end);
   size_t equals = pair.find('=');
@@ -68,7 +78,7 @@ bool CookieJar::Store(const UrlParts& url, std::string_view setCookie, std::time
   Cookie cookie;
   cookie.name = TrimBlanks(pair.substr(0, equals));
   cookie.value = TrimBlanks(pair.substr(equals + 1));
-  if (cookie.name.empty()) {
+  if (cookie.name.empty() || cookie.name.size() + cookie.value.size() > kMaxNameAndValue) {
     return false;
   }
   cookie.domain = url.host;
@@ -85,6 +95,9 @@ bool CookieJar::Store(const UrlParts& url, std::string_view setCookie, std::time
     std::string name = LowerAscii(TrimBlanks(attribute.substr(0, attributeEquals)));
     std::string_view value =
         attributeEquals == std::string_view::npos ? std::string_view{} : TrimBlanks(attribute.substr(attributeEquals + 1));
+    if (value.size() > kMaxAttributeValue) {
+      continue;
+    }
     if (name == "max-age") {
       long long seconds = 0;
       auto [last, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
@@ -163,13 +176,17 @@ bool CookieJar::Store(const UrlParts& url, std::string_view setCookie, std::time
     }
     return true;
   }
-  if (!expired) {
-    cookie.created = nextCreated_++;
-    std::string domain = cookie.domain;
-    cookies_.push_back(std::move(cookie));
-    LimitDomain(domain);
+  if (expired) {
+    return true;
   }
-  return true;
+  cookie.created = nextCreated_++;
+  const uint64_t created = cookie.created;
+  const std::string domain = cookie.domain;
+  cookies_.push_back(std::move(cookie));
+  Evict(domain);
+  // The newest cookie stays last unless it went itself: a plain one with only secure ones to
+  // push out is not stored.
+  return cookies_.back().created == created;
 }
 
 std::string CookieJar::CookiesFor(const UrlParts& url, std::time_t now)
@@ -183,7 +200,28 @@ std::string CookieJar::CookiesFor(const UrlParts& url, std::time_t now)
       matching.push_back(&cookie);
     }
   }
-  std::stable_sort(matching.begin(), matching.end(), [](const Cookie* a, const Cookie* b) {
+
+  // Up to the bound, secure cookies are kept before plain ones and older ones before newer: the
+  // newest plain cookies are the first left out, so a flood of them never pushes the secure
+  // session out of the header.
+  std::sort(matching.begin(), matching.end(), [](const Cookie* a, const Cookie* b) {
+    return std::pair(!a->secure, a->created) < std::pair(!b->secure, b->created);
+  });
+  size_t kept = 0;
+  for (size_t length = 0; kept < matching.size(); ++kept) {
+    const Cookie& cookie = *matching[kept];
+    length += (kept > 0 ? 2 : 0) + cookie.name.size() + 1 + cookie.value.size();
+    if (length > kMaxHeader) {
+      break;
+    }
+  }
+  matching.resize(kept);
+
+  // Secure cookies first, then longer paths first, then older cookies first.
+  std::sort(matching.begin(), matching.end(), [](const Cookie* a, const Cookie* b) {
+    if (a->secure != b->secure) {
+      return a->secure;
+    }
     if (a->path.size() != b->path.size()) {
       return a->path.size() > b->path.size();
     }
@@ -217,19 +255,28 @@ void CookieJar::RemoveExpired(std::time_t now)
   std::erase_if(cookies_, [now](const Cookie& cookie) { return cookie.persistent && cookie.expires <= now; });
 }
 
-// Keeps a domain to its newest cookies, so a server cannot grow the jar without bound. Plain
-// cookies go first, oldest first: a flood of them from a plain reply cannot push out the
-// domain's secure cookies to make room for namesakes.
-void CookieJar::LimitDomain(const std::string& domain)
+// Keeps the domain to its share of the jar and the jar to its bound. Plain cookies go first,
+// oldest first, then secure ones: the cookie just stored is among them, so a plain one never
+// pushes out a secure cookie (with only secure ones left it goes itself), and a flood of plain
+// cookies cannot make room for namesakes of the secure ones.
+void CookieJar::Evict(const std::string& domain)
 {
-  size_t count = std::count_if(cookies_.begin(), cookies_.end(), [&](const Cookie& c) { return c.domain == domain; });
-  while (count-- > kMaxPerDomain) {
-    auto rank = [&](const Cookie& c) {
-      return c.domain != domain ? std::pair(2, uint64_t{0}) : std::pair(c.secure ? 1 : 0, c.created);
-    };
-    auto first = std::min_element(cookies_.begin(), cookies_.end(),
-                                  [&](const Cookie& a, const Cookie& b) { return rank(a) < rank(b); });
+  auto evictFirst = [&](auto inScope) {
+    auto first = cookies_.end();
+    for (auto it = cookies_.begin(); it != cookies_.end(); ++it) {
+      if (inScope(*it) &&
+          (first == cookies_.end() || std::pair(it->secure, it->created) < std::pair(first->secure, first->created))) {
+        first = it;
+      }
+    }
     cookies_.erase(first);
+  };
+  auto inDomain = [&](const Cookie& c) { return c.domain == domain; };
+  for (size_t count = std::count_if(cookies_.begin(), cookies_.end(), inDomain); count > kMaxPerDomain; --count) {
+    evictFirst(inDomain);
+  }
+  while (cookies_.size() > kMaxCookies) {
+    evictFirst([](const Cookie&) { return true; });
   }
 }
 

@@ -25,11 +25,11 @@ TEST(CookieJar, MatchesHostPathAndScheme)
     const char* url;
     const char* cookies;
   } cases[] = {
-      {"https://pay.example.com/home/x", "here=1; JSESSIONID=abc; wide=2; safe=3"},  // longer path first
-      {"https://pay.example.com/homepage", "JSESSIONID=abc; wide=2; safe=3"},        // /home is no prefix of it
+      {"https://pay.example.com/home/x", "safe=3; here=1; JSESSIONID=abc; wide=2"},  // secure, then longer path first
+      {"https://pay.example.com/homepage", "safe=3; JSESSIONID=abc; wide=2"},        // /home is no prefix of it
       {"http://pay.example.com/home", "here=1; JSESSIONID=abc; wide=2"},             // no secure cookie over http
       {"https://shop.example.com/", "wide=2"},                                        // domain cookie only
-      {"https://PAY.Example.com:443/", "JSESSIONID=abc; wide=2; safe=3"},
+      {"https://PAY.Example.com:443/", "safe=3; JSESSIONID=abc; wide=2"},
       {"https://example.com/", "wide=2"},
       {"https://evilexample.com/", ""},
       {"https://other.org/", ""},
@@ -83,6 +83,166 @@ TEST(CookieJar, KeepsADomainToItsNewestCookies)
   EXPECT_NE(cookies.find("c59=1"), std::string::npos);
 }
 
+// RFC 6265bis's bounds: a name and value of more than 4096 bytes together, or a control character
+// other than the tab, and the cookie is ignored (a line break would end the Cookie header early,
+// and a server may trim or split at the others); an attribute value of more than 1024 bytes, and
+// the attribute is.
+TEST(CookieJar, KeepsTheSizeAndCharacterBoundsOfACookie)
+{
+  using namespace std::string_literals;
+  const std::string page = "https://pay.example.com/home/x";
+  const std::string name(96, 'n');
+  const std::string longPath = "/home/" + std::string(1018, 'p');  // 1024 bytes
+  struct Case {
+    const char* name;
+    std::string setCookie;
+    bool stored;
+    std::string sent;  // to `page`
+  };
+  const Case cases[] = {
+      {"4096 bytes of name and value", name + "=" + std::string(4000, 'v'), true, name + "=" + std::string(4000, 'v')},
+      {"4097 bytes of name and value", name + "=" + std::string(4001, 'v'), false, ""},
+      {"a 1024-byte Path", "id=1; Path=" + longPath, true, ""},
+      {"a 1025-byte Path, ignored", "id=1; Path=" + longPath + "p", true, "id=1"},
+      {"a CR in the value", "KVCR=a\rCookie: JSESSIONID=attacker0000; Path=/", false, ""},
+      {"a CR in the name", "JSESSIONID\r=attacker0000", false, ""},
+      {"an LF in the value", "KVLF=a\nCookie: JSESSIONID=attacker0000", false, ""},
+      {"an LF in the name", "JSESSIONID\n=attacker0000", false, ""},
+      {"a NUL in the value", "KVNUL=a\0b"s, false, ""},
+      {"a NUL in the name", "JSESSIONID\0=attacker0000"s, false, ""},
+      {"a VT in the value", "KVVT=a\vb", false, ""},
+      {"a VT in the name", "JSESSIONID\v=attacker0000", false, ""},
+      {"a DEL in the value", "KVDEL=a\x7f", false, ""},
+      {"a DEL in the name", "JSESSIONID\x7f=attacker0000", false, ""},
+      {"an FF in the name", "JSESSIONID\f=attacker0000", false, ""},
+      {"an SOH in the name", "JSESSIONID\x01=attacker0000", false, ""},
+      {"a tab in the name and the value", "KV\tTAB=a\tb", true, "KV\tTAB=a\tb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    inet::CookieJar jar;
+    EXPECT_EQ(jar.Store(Url(page), c.setCookie, kNow), c.stored);
+    EXPECT_EQ(jar.CookiesFor(Url(page), kNow), c.sent);
+  }
+}
+
+// A domain keeps 50 cookies and the jar 3000. Over either bound plain cookies go first, oldest
+// first; a plain reply never pushes out a secure cookie: its own cookie goes instead.
+TEST(CookieJar, EvictsPlainCookiesFirstOldestFirst)
+{
+  const inet::UrlParts page = Url("https://pay.example.com/");
+  const inet::UrlParts plainPage = Url("http://pay.example.com/");
+  auto fill = [](inet::CookieJar& jar, const inet::UrlParts& url, const std::string& prefix, int count,
+                 const char* attributes = "") {
+    for (int i = 0; i < count; ++i) {
+      ASSERT_TRUE(jar.Store(url, prefix + std::to_string(i) + "=1" + attributes, kNow)) << prefix << i;
+    }
+  };
+  auto holds = [](inet::CookieJar& jar, const inet::UrlParts& url, const std::string& name) {
+    return ("; " + jar.CookiesFor(url, kNow) + ";").find("; " + name + "=") != std::string::npos;
+  };
+
+  // A flood of plain cookies beside the secure session: the session stays, the oldest plain ones
+  // go, the earlier plain cookie first.
+  {
+    inet::CookieJar jar;
+    ASSERT_TRUE(jar.Store(plainPage, "early=1", kNow));
+    ASSERT_TRUE(jar.Store(page, "JSESSIONID=user; Secure", kNow));
+    fill(jar, plainPage, "c", 60);
+    EXPECT_TRUE(holds(jar, page, "JSESSIONID"));
+    EXPECT_FALSE(holds(jar, page, "early"));
+    EXPECT_FALSE(holds(jar, page, "c10"));
+    EXPECT_TRUE(holds(jar, page, "c11"));
+    EXPECT_TRUE(holds(jar, page, "c59"));
+  }
+  // A domain whose share is all secure cookies: a plain cookie is not stored, from a plain reply
+  // or from one over TLS; a secure one over TLS takes the place of the oldest.
+  {
+    inet::CookieJar jar;
+    fill(jar, page, "s", 50, "; Secure");
+    EXPECT_FALSE(jar.Store(plainPage, "p=1", kNow));
+    EXPECT_FALSE(jar.Store(page, "p=1", kNow));
+    EXPECT_FALSE(holds(jar, page, "p"));
+    EXPECT_TRUE(holds(jar, page, "s0"));
+    ASSERT_TRUE(jar.Store(page, "s50=1; Secure", kNow));
+    EXPECT_FALSE(holds(jar, page, "s0"));
+    EXPECT_TRUE(holds(jar, page, "s50"));
+  }
+  // The jar in all: the oldest plain cookie of any domain goes first, never the secure session;
+  // with only secure cookies in the jar a plain one is not stored.
+  {
+    inet::CookieJar jar;
+    ASSERT_TRUE(jar.Store(page, "JSESSIONID=user; Secure", kNow));
+    for (int domain = 0; domain < 60; ++domain) {
+      fill(jar, Url("http://d" + std::to_string(domain) + ".example.org/"), "c", domain == 0 ? 49 : 50);
+    }
+    EXPECT_TRUE(holds(jar, Url("http://d0.example.org/"), "c0"));
+    ASSERT_TRUE(jar.Store(plainPage, "late=1", kNow));
+    EXPECT_FALSE(holds(jar, Url("http://d0.example.org/"), "c0"));
+    EXPECT_TRUE(holds(jar, Url("http://d0.example.org/"), "c1"));
+    EXPECT_TRUE(holds(jar, page, "JSESSIONID"));
+    EXPECT_TRUE(holds(jar, page, "late"));
+  }
+  {
+    inet::CookieJar jar;
+    for (int domain = 0; domain < 60; ++domain) {
+      fill(jar, Url("https://d" + std::to_string(domain) + ".example.org/"), "s", 50, "; Secure");
+    }
+    EXPECT_FALSE(jar.Store(plainPage, "late=1", kNow));
+    EXPECT_TRUE(holds(jar, Url("https://d0.example.org/"), "s0"));
+  }
+}
+
+// The Cookie header keeps within 5120 bytes, what leaves room in an 8 KB request head. Secure
+// cookies come first; up to the bound the older cookies are sent, plain ones after every secure
+// one, so the newest plain cookies are the first left out.
+TEST(CookieJar, TheHeaderKeepsItsBoundAndLeadsWithTheSecureCookies)
+{
+  const inet::UrlParts page = Url("https://pay.example.com/puc/webMC.htm");
+  const inet::UrlParts plainPage = Url("http://pay.example.com/puc/webMC.htm");
+  const std::string big(4000, 'x');
+  auto big4000 = [&](const std::string& name) { return name + "=" + big; };
+
+  // 196 KB of plain cookies (the domain's share), before and after the secure session.
+  inet::CookieJar jar;
+  for (int i = 0; i < 24; ++i) {
+    ASSERT_TRUE(jar.Store(plainPage, big4000("a" + std::to_string(i)) + "; Path=/puc", kNow));
+  }
+  ASSERT_TRUE(jar.Store(page, "JSESSIONID=user; Path=/; Secure", kNow));
+  for (int i = 0; i < 25; ++i) {
+    ASSERT_TRUE(jar.Store(plainPage, big4000("b" + std::to_string(i)) + "; Path=/puc", kNow));
+  }
+  EXPECT_EQ(jar.CookiesFor(page, kNow), "JSESSIONID=user; " + big4000("a0"));
+  EXPECT_EQ(jar.CookiesFor(plainPage, kNow), big4000("a0"));
+
+  // Small cookies fill the header up to the bound, the newest left out; the secure ones come
+  // first whatever their paths and ages. Each plain pair takes 116 bytes with its separator: 44
+  // fit beside the session's 15, to 5119 bytes.
+  inet::CookieJar small;
+  const std::string value(110, 'v');
+  for (int i = 0; i < 48; ++i) {
+    ASSERT_TRUE(small.Store(plainPage, "p" + std::to_string(10 + i) + "=" + value + "; Path=/puc", kNow));
+  }
+  ASSERT_TRUE(small.Store(page, "JSESSIONID=user; Path=/; Secure", kNow));
+  const std::string sent = small.CookiesFor(page, kNow);
+  EXPECT_EQ(sent.size(), 5119u);
+  EXPECT_EQ(sent.rfind("JSESSIONID=user; p10=" + value + "; p11=", 0), 0u) << sent;
+  EXPECT_NE(sent.find("; p53="), std::string::npos);
+  EXPECT_EQ(sent.find("; p54="), std::string::npos);
+  ASSERT_TRUE(small.Store(page, "late=1; Path=/puc; Secure", kNow));
+  const std::string withLate = small.CookiesFor(page, kNow);
+  EXPECT_EQ(withLate.rfind("late=1; JSESSIONID=user; p10=", 0), 0u) << withLate;
+  EXPECT_NE(withLate.find("; p52="), std::string::npos);
+  EXPECT_EQ(withLate.find("; p53="), std::string::npos) << "the newest plain cookie sent made room";
+
+  // Secure cookies alone beyond the bound: the newest of them are left out.
+  inet::CookieJar secure;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(secure.Store(page, big4000("s" + std::to_string(i)) + "; Secure", kNow));
+  }
+  EXPECT_EQ(secure.CookiesFor(page, kNow), big4000("s0"));
+}
+
 TEST(CookieJar, APlainReplyLeavesSecureCookiesAlone)
 {
   const std::string page = "https://pay.example.com/home/x";
@@ -127,16 +287,33 @@ TEST(CookieJar, APlainReplyLeavesSecureCookiesAlone)
     EXPECT_EQ(jar.CookiesFor(Url(plainPage), kNow + c.later), c.inClear);
   }
 
-  // A plain cookie that came first, with a longer path, is dropped by the secure one it would
-  // stand before; one of another name, or one the secure cookie's path does not hold, stays.
-  {
+  // A plain cookie that came first and would stand before the secure one is dropped by it: of
+  // the same host with a longer path, or of a sibling host for the parent domain. One of another
+  // name, or one the secure cookie's path does not hold, stays.
+  struct Before {
+    const char* name;
+    const char* url;  // that sets the plain cookie
+    const char* setCookie;
+    const char* page;  // then asked for over TLS
+    const char* sent;
+  };
+  const Before before[] = {
+      {"a longer path", "http://pay.example.com/home/x", "JSESSIONID=attacker0000; Path=/home/x",
+       "https://pay.example.com/home/x/y", "JSESSIONID=user"},
+      {"a sibling host's, for the parent domain", "http://www.example.com/",
+       "JSESSIONID=attacker0000; Domain=example.com; Path=/home/x", "https://pay.example.com/home/x/y",
+       "JSESSIONID=user"},
+      {"another name", "http://pay.example.com/home/x", "XJSESSIONID=attacker0000; Path=/home",
+       "https://pay.example.com/home/x/y", "JSESSIONID=user; XJSESSIONID=attacker0000"},
+      {"another path", "http://pay.example.com/home/x", "JSESSIONID=elsewhere; Path=/shop",
+       "https://pay.example.com/shop/a", "JSESSIONID=elsewhere"},
+  };
+  for (const Before& c : before) {
+    SCOPED_TRACE(c.name);
     inet::CookieJar jar;
-    ASSERT_TRUE(jar.Store(Url(plainPage), "JSESSIONID=attacker0000; Path=/home/x", kNow));
-    ASSERT_TRUE(jar.Store(Url(plainPage), "XJSESSIONID=attacker0000; Path=/home", kNow));
-    ASSERT_TRUE(jar.Store(Url(plainPage), "JSESSIONID=elsewhere; Path=/shop", kNow));
+    ASSERT_TRUE(jar.Store(Url(c.url), c.setCookie, kNow));
     ASSERT_TRUE(jar.Store(Url(page), "JSESSIONID=user; Path=/home; Secure", kNow));
-    EXPECT_EQ(jar.CookiesFor(Url(page + "/y"), kNow), "XJSESSIONID=attacker0000; JSESSIONID=user");
-    EXPECT_EQ(jar.CookiesFor(Url("https://pay.example.com/shop/a"), kNow), "JSESSIONID=elsewhere");
+    EXPECT_EQ(jar.CookiesFor(Url(c.page), kNow), c.sent);
   }
 
   // A reply over TLS may still make a plain cookie secure.
