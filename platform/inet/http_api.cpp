@@ -51,7 +51,7 @@ std::optional<std::vector<std::string>> HeaderLines(std::string_view text)
       continue;
     }
     size_t colon = line.find(':');
-    if (colon == 0 || colon == std::string_view::npos || line.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos) {
+    if (colon == 0 || colon == std::string_view::npos || inet::HoldsLineBreakOrNul(line)) {
       return std::nullopt;
     }
     lines.emplace_back(line);

@@ -9,6 +9,7 @@
 #include "redirect_rule.h"
 #include "tls_sessions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <mutex>
@@ -68,8 +69,13 @@ CURL* HttpExchange::StartHop()
     error_ = ERROR_INTERNET_INVALID_URL;
     return nullptr;
   }
+  std::optional<std::vector<std::string>> headers = HopHeaders();
+  if (!headers) {
+    error_ = ERROR_HTTP_INVALID_HEADER;
+    return nullptr;
+  }
   easy_ = curl_easy_init();
-  if (!easy_ || !SetUp()) {
+  if (!easy_ || !SetUp(*headers)) {
     FreeHop();
     error_ = ERROR_INTERNET_INTERNAL_ERROR;
     return nullptr;
@@ -77,7 +83,28 @@ CURL* HttpExchange::StartHop()
   return easy_;
 }
 
-bool HttpExchange::SetUp()
+std::optional<std::vector<std::string>> HttpExchange::HopHeaders() const
+{
+  std::vector<std::string> headers = request_.headers;
+  // No headers of libcurl's own that the device would not send.
+  for (const char* name : {"Accept", "Expect"}) {
+    if (!HasHeader(request_.headers, name)) {
+      headers.push_back(std::string(name) + ":");
+    }
+  }
+  if (request_.useCookies) {
+    std::string cookies = CookieJar::Process().CookiesFor(*hopUrl_);
+    if (!cookies.empty()) {
+      headers.push_back("Cookie: " + cookies);
+    }
+  }
+  if (HoldsLineBreakOrNul(request_.agent) || std::ranges::any_of(headers, HoldsLineBreakOrNul)) {
+    return std::nullopt;
+  }
+  return headers;
+}
+
+bool HttpExchange::SetUp(const std::vector<std::string>& headers)
 {
   const device::DeviceSettings& settings = device::Settings();
   CURL* e = easy_;
@@ -108,20 +135,8 @@ bool HttpExchange::SetUp()
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
   }
 
-  for (const std::string& header : request_.headers) {
+  for (const std::string& header : headers) {
     headerList_ = curl_slist_append(headerList_, header.c_str());
-  }
-  // No headers of libcurl's own that the device would not send.
-  for (const char* name : {"Accept", "Expect"}) {
-    if (!HasHeader(request_.headers, name)) {
-      headerList_ = curl_slist_append(headerList_, (std::string(name) + ":").c_str());
-    }
-  }
-  if (request_.useCookies) {
-    std::string cookies = CookieJar::Process().CookiesFor(*hopUrl_);
-    if (!cookies.empty()) {
-      headerList_ = curl_slist_append(headerList_, ("Cookie: " + cookies).c_str());
-    }
   }
   ok = ok && headerList_ && curl_easy_setopt(e, CURLOPT_HTTPHEADER, headerList_) == CURLE_OK;
 

@@ -3,8 +3,10 @@
 // the device's CA bundle and ends when the device's connect or stall limit runs out.
 //
 // The owner runs the hops: StartHop gives the easy handle to perform (on a multi handle), and
-// EndHop, with libcurl's result, says whether another hop follows. A redirect that leaves https
-// (redirect_rule.h) is not followed: the exchange fails with ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR.
+// EndHop, with libcurl's result, says whether another hop follows. A hop one of whose headers
+// would hold a CR, an LF or a NUL is not started, nothing sent: the exchange fails with
+// ERROR_HTTP_INVALID_HEADER. A redirect that leaves https (redirect_rule.h) is not followed: the
+// exchange fails with ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR.
 // The listener hears of the final reply's headers and body on the thread that performs the
 // transfer.
 #pragma once
@@ -86,7 +88,11 @@ class HttpExchange {
   static size_t BodyBytes(char* data, size_t size, size_t count, void* self);
   void TakeHeaderLine(std::string_view line);
   void EndOfHeaders();
-  bool SetUp();
+  // The hop's header lines: the caller's, libcurl's own that the device would not send blanked,
+  // and the jar's cookies. Null when one of them, or the agent, holds a line break or NUL: the
+  // request is refused rather than sent with a header its writer never wrote.
+  std::optional<std::vector<std::string>> HopHeaders() const;
+  bool SetUp(const std::vector<std::string>& headers);
   void FreeHop();
 
   ExchangeRequest request_;

@@ -104,4 +104,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
   return a.size() == b.size() && LowerAscii(a) == LowerAscii(b);
 }
 
+bool HoldsLineBreakOrNul(std::string_view text)
+{
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
 }  // namespace inet

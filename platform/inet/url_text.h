@@ -33,5 +33,8 @@ std::string LowerAscii(std::string_view text);
 // The text without the blanks (spaces and tabs) at its ends.
 std::string_view TrimBlanks(std::string_view text);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// Whether the text holds a CR, an LF or a NUL: in a header it would end the line early and start
+// another that its writer never wrote.
+bool HoldsLineBreakOrNul(std::string_view text);
 
 }  // namespace inet

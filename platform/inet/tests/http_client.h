@@ -33,10 +33,10 @@ struct Callback {
 // completion. Its requests carry the client as their context.
 class TestClient {
  public:
-  explicit TestClient(LPCWSTR proxy = nullptr)
+  explicit TestClient(LPCWSTR proxy = nullptr, LPCWSTR agent = u"zunmobile")
   {
     completed_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    internet_ = InternetOpenW(u"zunmobile", proxy ? INTERNET_OPEN_TYPE_PROXY : INTERNET_OPEN_TYPE_DIRECT, proxy, nullptr,
+    internet_ = InternetOpenW(agent, proxy ? INTERNET_OPEN_TYPE_PROXY : INTERNET_OPEN_TYPE_DIRECT, proxy, nullptr,
                               INTERNET_FLAG_ASYNC);
     EXPECT_NE(internet_, nullptr) << GetLastError();
     InternetSetStatusCallbackW(internet_, &TestClient::Record);

@@ -234,6 +234,29 @@ TEST_F(HttpTest, ACookieSetInOneSessionGoesWithTheOthersAndTheCookieCalls)
   EXPECT_EQ(std::u16string(secure), u"JSESSIONID=s3cure; lang=zh");
 }
 
+// A header with a line break would end early and begin one its writer never wrote: the request
+// fails with ERROR_HTTP_INVALID_HEADER and nothing reaches the server.
+TEST_F(HttpTest, ARequestWhoseHeaderHoldsALineBreakIsRefusedAndNothingSent)
+{
+  gateway_.servePage("/page", Reply::http(200, "x"));
+  for (const char16_t* agent :
+       {u"zunmobile\r\nX-Injected: 1", u"zunmobile\nX-Injected: 1", u"zunmobile\rX-Injected: 1"}) {
+    TestClient client(nullptr, agent);
+    HINTERNET request = client.Send(port(), u"/page");
+    INTERNET_ASYNC_RESULT result = client.WaitForCompletion();
+    EXPECT_FALSE(result.dwResult);
+    EXPECT_EQ(result.dwError, static_cast<DWORD>(ERROR_HTTP_INVALID_HEADER));
+    InternetCloseHandle(request);
+  }
+  TestClient client;
+  HINTERNET request = client.Send(port(), u"/page");
+  ASSERT_TRUE(client.WaitForCompletion().dwResult);
+  InternetCloseHandle(request);
+  std::vector<testgateway::RecordedRequest> requests = gateway_.requests();
+  ASSERT_EQ(requests.size(), 1u) << "only the request whose headers are whole";
+  EXPECT_EQ(requests[0].header("User-Agent"), "zunmobile");
+}
+
 TEST_F(HttpTest, TheCharsetHeaderComesWithTheReplysOwnBytes)
 {
   gateway_.script("queryBalance", Reply::result(200, "余额不足").inGbk());
