@@ -1,7 +1,8 @@
 #include "cookie_text.h"
 
-std::optional<CStringW> FindCookie(const CStringW& cookies, const WCHAR* name)
+std::vector<CStringW> FindCookies(const CStringW& cookies, const WCHAR* name)
 {
+  std::vector<CStringW> values;
   for (int start = 0; start <= cookies.GetLength();) {
     int end = cookies.Find(u';', start);
     if (end < 0)
@@ -13,7 +14,15 @@ std::optional<CStringW> FindCookie(const CStringW& cookies, const WCHAR* name)
       continue;  // a value without a name
     CStringW pairName = pair.Left(equals);
     if (pairName.Trim(u" \t") == name)
-      return pair.Mid(equals + 1).Trim(u" \t");
+      values.push_back(pair.Mid(equals + 1).Trim(u" \t"));
   }
-  return std::nullopt;
+  return values;
+}
+
+std::optional<CStringW> FindCookie(const CStringW& cookies, const WCHAR* name)
+{
+  std::vector<CStringW> values = FindCookies(cookies, name);
+  if (values.empty())
+    return std::nullopt;
+  return values.front();
 }

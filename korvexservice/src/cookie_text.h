@@ -1,11 +1,15 @@
-// Reading one cookie out of the cookie text a request carries ("a=1; b=2").
+// Reading cookies out of the cookie text a request carries ("a=1; b=2").
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "base/types.h"
 #include "text/cstring.h"
 
-// The value of the first cookie whose name is exactly `name` (whole, in case); nothing when no
-// cookie has that name. A name that only contains it, or a value that does, is another cookie's.
+// The values of the cookies whose name is exactly `name` (whole, in case), in their order. A name
+// that only contains it, or a value that does, is another cookie's.
+std::vector<CStringW> FindCookies(const CStringW& cookies, const WCHAR* name);
+
+// The value of the first of them; nothing when no cookie has that name.
 std::optional<CStringW> FindCookie(const CStringW& cookies, const WCHAR* name);

@@ -110,5 +110,6 @@ inline constexpr const WCHAR* kSessionCookieName = u"JSESSIONID";
 // "/puc/webMC.htm" is sent; empty when it has none, or an empty id.
 CStringW& GetGatewaySessionCookie(CStringW& out);
 // Sets such a cookie back for the gateway's pages, which are https, as a secure cookie, as the
-// gateway set it: the session never goes to a plain address of the same host.
+// gateway set it: the session never goes to a plain address of the same host. Only while the jar
+// holds that session as a secure cookie: a plain one is never made the secure session.
 void SetGatewaySessionCookie(const CStringW& cookie);

@@ -197,19 +197,43 @@ TEST(SessionCookie, IsTheFirstCookieNamedExactlyJsessionidOfTheGatewayPage)
   EXPECT_EQ(GetGatewaySessionCookie(cookie), u"JSESSIONID=abc123");
 }
 
-TEST(SessionCookie, IsSetBackForAGatewayOverTlsAsASecureCookie)
+// The session is set back for the gateway's pages, which are https, as a secure cookie, and
+// only one the jar holds as secure: a plain one, which anyone on the path may have set, is never
+// made the secure session, whatever sets it back.
+TEST(SessionCookie, IsSetBackAsASecureCookieOnlyWhenTheJarHoldsItAsOne)
 {
   device::testing::ScopedDeviceRoot root;
   std::ofstream(std::filesystem::path(root.path()) / "device.ini") << "[network]\ngateway = https://127.0.0.1:8443\n";
-  SetGatewaySessionCookie(u"JSESSIONID=s3ss10n");
-  CStringW cookie;
-  EXPECT_EQ(GetGatewaySessionCookie(cookie), u"JSESSIONID=s3ss10n");
-  // Cookies do not tell ports apart: a plain page of the same host would have it otherwise.
-  // (Other cookies of the process's jar may go there.)
-  WCHAR plain[1024] = {};
-  DWORD size = 1024;
-  InternetGetCookieW(u"http://127.0.0.1:8080/", u"JSESSIONID", plain, &size);
-  EXPECT_FALSE(FindCookie(plain, kSessionCookieName)) << Utf8(plain);
+  struct Case {
+    const char* name;
+    std::vector<sessiontest::SetCookie> cookies;
+    const char* overTls;  // the session the gateway's root page is then sent
+  };
+  const Case cases[] = {
+      {"a secure session", {{true, "JSESSIONID=s3ss10n; Path=/puc; Secure"}}, "s3ss10n"},
+      {"a plain session and no secure one", {{false, "JSESSIONID=attacker0000; Path=/puc"}}, ""},
+      {"a plain session set over TLS", {{true, "JSESSIONID=plain0001; Path=/puc"}}, ""},
+      {"a secure session on another path and a plain one", {{true, "JSESSIONID=s3ss10n; Path=/home; Secure"},
+       {false, "JSESSIONID=attacker0000; Path=/puc"}}, ""},
+      {"no session", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sessiontest::SetCaseCookies("127.0.0.1:8443", {c.name, c.cookies, ""});
+    CStringW session;
+    GetGatewaySessionCookie(session);
+    SetGatewaySessionCookie(session.IsEmpty() ? CStringW(u"JSESSIONID=gone0001") : session);
+    WCHAR cookies[1024] = {};
+    DWORD size = 1024;
+    InternetGetCookieW(u"https://127.0.0.1:8443/amusement.htm", nullptr, cookies, &size);
+    EXPECT_EQ(Utf8(FindCookie(cookies, kSessionCookieName).value_or(u"").GetString()), c.overTls) << Utf8(cookies);
+    // Cookies do not tell ports apart: a plain page of the same host would have it otherwise.
+    // (Other cookies of the process's jar may go there.)
+    WCHAR plain[1024] = {};
+    size = 1024;
+    InternetGetCookieW(u"http://127.0.0.1:8080/", nullptr, plain, &size);
+    EXPECT_FALSE(FindCookie(plain, kSessionCookieName)) << Utf8(plain);
+  }
 }
 
 class FanOut : public ::testing::Test {

@@ -55,7 +55,7 @@ inline void ForgetCaseCookies(const std::string& host)
 {
   const CStringW url(("https://" + host + "/puc/webMC.htm").c_str());
   for (const char* name : {"JSESSIONID", "XJSESSIONID", "JSESSIONIDX", "lang", "jsessionid"})
-    for (const char* path : {"/", "/puc"})
+    for (const char* path : {"/", "/puc", "/home"})
       InternetSetCookieW(url, nullptr, CStringW((std::string(name) + "=; Max-Age=0; Path=" + path).c_str()));
 }
 

@@ -184,6 +184,31 @@ TEST_F(EmbedBrowserTest, TheSessionSetBackGoesOnlyOverTls)
   EXPECT_EQ(u"JSESSIONID=s3ss10n", std::u16string(GetGatewaySessionCookie(session).GetString()));
 }
 
+// With no secure session in the jar, a plain one of the gateway's host, which anyone on the path
+// may have set, is not set back as the secure session when the dialog opens or closes.
+TEST_F(EmbedBrowserTest, APlainSessionIsNeverSetBackAsTheSecureOne)
+{
+  gateway.servePage("/amusement.htm", Page("娱乐消费", "<p>欢迎光临</p>"));
+  StartGateway();
+  ASSERT_TRUE(InternetSetCookieW(Wide(gateway.httpUrl() + "/puc/webMC.htm").c_str(), nullptr,
+                                 u"JSESSIONID=attacker0000; path=/puc"));
+  auto sessionOverTls = [&] {
+    WCHAR cookies[1024] = {};
+    DWORD size = 1024;
+    InternetGetCookieW(GatewayPage("/amusement.htm").c_str(), nullptr, cookies, &size);
+    return FindCookie(cookies, kSessionCookieName).has_value();
+  };
+
+  Load(GatewayPage("/amusement.htm"));
+  ASSERT_TRUE(RunUntil([&] { return Loaded(); }));
+  auto page = gateway.waitForPath("/amusement.htm");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(std::string::npos, page->header("Cookie").find("JSESSIONID")) << page->header("Cookie");
+  ASSERT_TRUE(kvtest::RunUntilIdle());
+  ui.Invoke([&] { dialog->DestroyWindow(); });
+  EXPECT_FALSE(sessionOverTls()) << "as it closed";
+}
+
 // A plain reply to a link the person taps may set any cookie of the gateway's host; one whose
 // name only holds the session's never becomes the session the pages are given, when the page
 // opens afresh.
