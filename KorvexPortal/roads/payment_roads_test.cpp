@@ -1,9 +1,12 @@
 // The payment roads from login: an unpaid trade paid from the list the login brings up, a
 // transfer to a contact chosen from the contact list, and a phone recharge paid through the trade
-// pay dialog. Each ends with the payment password the gateway received and the user told.
+// pay dialog. Each ends with the payment password the gateway received and the user told. And the
+// entertainment page, a login and a payment after a plain page filled the jar with big cookies.
+#include "browser_ids.h"
 #include "contact_pick_dlg.h"
 #include "contacts_ids.h"
 #include "desktop_dlg.h"
+#include "embed_browser_dlg.h"
 #include "p2p_ids.h"
 #include "p2p_pay_dlg.h"
 #include "p2p_pay_result_dlg.h"
@@ -13,6 +16,7 @@
 #include "tradepay_ids.h"
 
 using namespace roads;
+using testgateway::Reply;
 
 namespace {
 
@@ -176,4 +180,57 @@ TEST_F(PaymentRoadTest, RechargeAPhone)
   EXPECT_EQ("pay123456", PayPassword(gateway, *paid));
   EXPECT_TRUE(ToldSuccess(App().Boxes())) << Recorded();
   Shot("paid");
+}
+
+// A plain page the person reaches from the entertainment page sets twenty cookies of 4000 bytes
+// and one of 70 KB for the gateway's host (cookies do not tell ports apart), and sends the person
+// back. The requests that follow still fit what the gateway takes, with the secure session.
+TEST_F(PaymentRoadTest, ThePagesTheLoginAndAPaymentGoThroughAfterAPlainPageFilledTheJar)
+{
+  const std::string amusement = gateway.httpsUrl() + "/amusement.htm";
+  const std::string link = "<a href=\"" + gateway.httpUrl() + "/plain.htm\">去看看</a>";
+  gateway.servePage("/amusement.htm", Reply::http(200, "<html><body style=\"margin:0\">" + link + "</body></html>"));
+  Reply plain = Reply::http(200, "<html><head><title>plain</title><script>window.onload = function () { "
+                                 "location.href = '" + amusement + "'; };</script></head><body></body></html>");
+  for (int i = 0; i < 20; ++i) {
+    plain = std::move(plain).withCookie("KB" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "=" +
+                                        std::string(4000, 'x') + "; Path=/");
+  }
+  plain = std::move(plain).withCookie("KBBIG=" + std::string(70 * 1024, 'x') + "; Path=/");
+  gateway.servePage("/plain.htm", plain);
+  Install();
+  StartClient();
+  LogInToDesktop();
+  OpenDesktopEntry(DesktopSlot::kEntertainment);
+  auto* entertainment = PageIn<CEmbedBrCtlDlg>(DesktopSlot::kEntertainment);
+  ASSERT_NE(nullptr, entertainment);
+  ASSERT_TRUE(gateway.waitForPath("/amusement.htm"));
+  ASSERT_TRUE(ClientDriver::WaitUntil([&] { return entertainment->GetPageWindow() != nullptr; })) << Recorded();
+  ASSERT_TRUE(kvtest::RunUntilIdle());
+  ASSERT_TRUE(kvtest::TapWindow(entertainment->GetPageWindow(), POINT{8, 6}));
+  ASSERT_TRUE(gateway.waitForPath("/plain.htm")) << Recorded();
+
+  // The plain page's way back, then the desktop's entry: the entertainment page with the session.
+  auto back = gateway.waitForPath("/amusement.htm", 2);
+  ASSERT_TRUE(back) << Recorded();
+  EXPECT_NE(std::string::npos, back->header("Cookie").find("KB00=")) << "the plain page's cookies are in the jar";
+  ASSERT_TRUE(kvtest::RunUntilIdle());
+  ClientDriver::PostCommand(entertainment->m_hWnd, IDC_BROWSER_LEFTKEY);
+  ASSERT_TRUE(ClientDriver::WaitUntil([&] { return Driver().ActiveWindow() == App().GetDesktopDlgWindow(); }))
+      << Recorded();
+  OpenDesktopEntry(DesktopSlot::kEntertainment);
+  auto again = gateway.waitForPath("/amusement.htm", 3);
+  ASSERT_TRUE(again) << Recorded();
+  EXPECT_FALSE(again->cookies["JSESSIONID"].empty());
+  Shot("entertainment");
+
+  // A login of the next run, and the payment of the trade its list brings up.
+  ExitClient();
+  StartClient();
+  LogIn(kDemoAccount, kDemoPassword, false);
+  ASSERT_TRUE(gateway.waitForRequest("login", 2)) << Recorded();
+  PayTheFirstUnpaidTrade();
+  auto paid = gateway.waitForRequest("tradePay");
+  ASSERT_TRUE(paid);
+  EXPECT_FALSE(paid->cookies["JSESSIONID"].empty());
 }

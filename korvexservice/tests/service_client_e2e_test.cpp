@@ -53,6 +53,8 @@ class ServiceClient : public svcb_test::FacadeTest {
     m_service->SetSession(Utf16(Gateway().key().publicKeyText()).c_str(), Utf16(stamp).c_str());
   }
 
+  void QueryBalanceAfterAPlainPage(Reply plainPage, std::optional<RecordedRequest>& balance);
+
   size_t m_seen = 0;
 };
 
@@ -202,14 +204,15 @@ TEST_F(ServiceClient, EveryOperationReachesTheGatewayAndReportsItsSuccess)
 }
 
 // The facade's requests take their cookies from the process's jar, which pages of the browser
-// and downloads fill too.
-TEST_F(ServiceClient, APlainReplyOfTheGatewaysHostLeavesTheSessionGivenOverTls)
+// and downloads fill too. After a login over TLS, whose reply sets the session, a plain page of
+// the gateway's host (what anyone on the path could answer) is downloaded; the balance query that
+// follows, as the gateway received it, in `balance`.
+void ServiceClient::QueryBalanceAfterAPlainPage(Reply plainPage, std::optional<RecordedRequest>& balance)
 {
   Gateway().script("login", Reply::json({{"resultStatus", 100}, {"userName", "演示"}})
                                 .withCookie("JSESSIONID=user0001; Path=/; Secure; HttpOnly"));
   Gateway().script("queryBalance", Reply::success({{"currentBalance", "1.00"}}));
-  // What anyone on the path could answer to a plain request for the gateway's host.
-  Gateway().servePage("/promo.htm", Reply::http(200, "<p>促销</p>").withCookie("JSESSIONID=attacker0000; Path=/"));
+  Gateway().servePage("/promo.htm", std::move(plainPage));
   Start();
   StoreGatewayKey();
   ASSERT_NE(m_service->Login(u"demo@korvex.cn", u"demo1234", nullptr, {5, 1, u""}), nullptr);
@@ -220,10 +223,36 @@ TEST_F(ServiceClient, APlainReplyOfTheGatewaysHostLeavesTheSessionGivenOverTls)
 
   ASSERT_NE(m_service->QueryBalance(), nullptr);
   EXPECT_EQ(Next().code, 12);
-  std::optional<RecordedRequest> balance = Gateway().waitForRequest("queryBalance");
+  balance = Gateway().waitForRequest("queryBalance");
+}
+
+TEST_F(ServiceClient, APlainReplyOfTheGatewaysHostLeavesTheSessionGivenOverTls)
+{
+  std::optional<RecordedRequest> balance;
+  QueryBalanceAfterAPlainPage(Reply::http(200, "<p>促销</p>").withCookie("JSESSIONID=attacker0000; Path=/"), balance);
   ASSERT_TRUE(balance.has_value());
   EXPECT_EQ(balance->cookies["JSESSIONID"], "user0001");
   EXPECT_EQ(balance->header("Cookie").find("attacker0000"), std::string::npos) << balance->header("Cookie");
+}
+
+// A plain reply may fill the jar with as many big cookies as it keeps for the host (196 KB): a
+// request's head still fits in the 8 KB that common servers take, its Cookie header leading with
+// the secure session.
+TEST_F(ServiceClient, ARequestFitsAndLeadsWithTheSecureSessionWhateverPlainCookiesTheJarHolds)
+{
+  Reply promo = Reply::http(200, "<p>促销</p>");
+  for (int i = 0; i < 49; ++i) {
+    promo = std::move(promo).withCookie("KB" + std::to_string(i) + "=" + std::string(4000, 'x') + "; Path=/");
+  }
+  std::optional<RecordedRequest> balance;
+  QueryBalanceAfterAPlainPage(std::move(promo), balance);
+  ASSERT_TRUE(balance.has_value());
+  EXPECT_EQ(balance->header("Cookie").rfind("JSESSIONID=user0001; KB0=", 0), 0u);
+  size_t head = balance->method.size() + 1 + balance->target.size() + 1 + balance->version.size() + 2 + 2;
+  for (const auto& [name, value] : balance->headers) {
+    head += name.size() + 2 + value.size() + 2;
+  }
+  EXPECT_LE(head, 8192u);
 }
 
 TEST_F(ServiceClient, RefusalsAndBadRepliesReachTheListenerWithTheFailureCode)
