@@ -224,7 +224,7 @@ LONG FindInstalledPackages(const registry::Tree& tree, std::u16string_view excep
       continue;
     InstalledPackage removed{value.name, {}, true};
     for (const std::u16string& key : FindLeftKeys(tree, value.name))
-      if (registry::KeyPath path = SplitKey(key); !path.empty() && tree.Find(path))
+      if (FindKey(tree, key))
         removed.record.held.push_back(key);  // a key gone since holds nothing of it
     if (!removed.record.held.empty())
       out.push_back(std::move(removed));
@@ -274,12 +274,11 @@ LONG WriteLeftBehind(std::u16string_view name, const std::vector<std::u16string>
   return ChangeRegistry([&](registry::Tree& tree, bool& changed) {
     std::vector<std::u16string> left = folders;
     for (const std::u16string& each : held) {
-      registry::KeyPath path = SplitKey(each);
-      const registry::Key* key = path.empty() ? nullptr : tree.Find(path);
+      const registry::Key* key = FindKey(tree, each);
       if (key && (!key->Values().empty() || !key->Subkeys().empty()))
         AddOnce(left, each);
     }
-    registry::Key* records = tree.Find(SplitKey(kInstallRecordsKey));
+    registry::Key* records = FindKey(tree, kInstallRecordsKey);
     if (!left.empty())
       SetList(MakeKey(tree, kInstallRecordsKey), name, left);
     else if (!records || !records->RemoveValue(name))

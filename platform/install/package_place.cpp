@@ -98,19 +98,12 @@ bool OwnValue(const std::optional<InstallRecord>& own, std::u16string_view value
   return own && (FindRecordedValue(*own, value) || IsWithinAny(KeyOfValue(value), own->services));
 }
 
-bool HasKey(const registry::Tree& registry, std::u16string_view key)
-{
-  registry::KeyPath path = SplitKey(key);
-  return !path.empty() && registry.Find(path);
-}
-
 // Whether each value directly in the key, if it is there, is the package's own: one its record
 // names that holds what it wrote.
 bool HoldsOnlyOwnValues(const registry::Tree& registry, std::u16string_view key,
                         const std::optional<InstallRecord>& own)
 {
-  registry::KeyPath path = SplitKey(key);
-  const registry::Key* there = path.empty() ? nullptr : registry.Find(path);
+  const registry::Key* there = FindKey(registry, key);
   return !there || std::all_of(there->Values().begin(), there->Values().end(), [&](const registry::Value& value) {
            const RecordedValue* recorded =
                own ? FindRecordedValue(*own, std::u16string(key) + u"\\" + value.name) : nullptr;
@@ -179,7 +172,7 @@ std::optional<Trespass> FindReplaced(const PackagePlan& plan, const std::optiona
     if (GetFileAttributesW(file.path.c_str()) != INVALID_FILE_ATTRIBUTES && !(own && Contains(own->files, file.path)))
       return Trespass{file.path, kNotOwn};
   for (const services::ServiceEntry& service : plan.services)
-    if (std::u16string key = ServiceKey(service); HasKey(registry, key) && !OwnKey(own, key))
+    if (std::u16string key = ServiceKey(service); FindKey(registry, key) && !OwnKey(own, key))
       return Trespass{key, kNotOwn};
   for (const PlannedValue& value : plan.values)
     if (std::u16string path = value.key + u"\\" + value.name; FindValue(registry, path) && !OwnValue(own, path))
@@ -207,13 +200,13 @@ KeyClaims ClaimKeys(const PackagePlan& plan, const std::optional<InstallRecord>&
     for (const std::u16string& key : own->held)
       AddOnce(claims.held, key);
   for (const std::u16string& key : leftKeys)
-    if (HasKey(registry, key))
+    if (FindKey(registry, key))
       AddOnce(claims.held, key);
   for (const PlannedValue& value : plan.values) {
     if (!IsDeviceKey(value.key) && !WholeKeyOwner(value.key, others) && HoldsOnlyOwnValues(registry, value.key, own))
       AddOnce(claims.held, value.key);
     for (const std::u16string& key : KeysDownTo(value.key))
-      if (!IsDeviceKey(key) && HasKey(registry, key) &&
+      if (!IsDeviceKey(key) && FindKey(registry, key) &&
           std::any_of(others.begin(), others.end(),
                       [&](const InstalledPackage& other) { return Contains(other.record.made, key); }))
         AddOnce(claims.shared, key);

@@ -22,6 +22,8 @@ std::u16string_view NameOfValue(std::u16string_view path)
   return path.substr(path.rfind(u'\\') + 1);
 }
 
+}  // namespace
+
 const registry::Key* FindKey(const registry::Tree& tree, std::u16string_view key)
 {
   registry::KeyPath path = SplitKey(key);
@@ -32,8 +34,6 @@ registry::Key* FindKey(registry::Tree& tree, std::u16string_view key)
 {
   return const_cast<registry::Key*>(FindKey(std::as_const(tree), key));
 }
-
-}  // namespace
 
 registry::KeyPath SplitKey(std::u16string_view key)
 {

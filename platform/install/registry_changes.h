@@ -26,6 +26,10 @@ registry::KeyPath SplitKey(std::u16string_view key);
 // The key of a value's path.
 std::u16string KeyOfValue(std::u16string_view path);
 
+// The key in the tree; null when it is missing or the text names no key.
+const registry::Key* FindKey(const registry::Tree& tree, std::u16string_view key);
+registry::Key* FindKey(registry::Tree& tree, std::u16string_view key);
+
 struct ValueData {
   DWORD type = 0;
   std::vector<BYTE> bytes;
